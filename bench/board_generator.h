@@ -1,0 +1,2 @@
+#pragma once
+// placeholder: deterministic board generator shared by the benchmarks
