@@ -24,6 +24,9 @@ enum TScreenMode : uint8_t {
 // holes, [10] grid lines, [11] grid dots.
 using TFarbschema = std::array<TColor, 12>;
 
+// State of the anti-aliased renderer (model/render/agg_primitives.h).
+struct TAggState;
+
 // The colour scheme the program starts with.
 TFarbschema DefaultColorScheme();
 
@@ -87,6 +90,56 @@ struct TContext {
   bool DrcOutlineMode = false;
   double DrcCornerCut = 0;
   bool ConnTestActive = false;
+  // A connection test follows rubber bands (setting of the test tool).
+  bool TestRubberBands = false;
+  // The design-rule check is building its nets: objects already in a net are
+  // not walked again.
+  bool DrcRunning = false;
+  // Setting "CAM_Nullpunkt": manufacturing outputs are measured from the user
+  // origin.
+  bool CamOrigin = true;
+  // Setting "TracksOptimieren": vertex clean-up also drops straight-line
+  // middle vertices.
+  bool OptimizeTracks = true;
+
+  // Photo view colours of the chosen board: copper under the resist, the
+  // exposed pad finish, and the hidden side with the inner layers.
+  TColor PhotoCopperColor = 0x00BE00;
+  TColor PhotoFinishColor = 0x14AADC;
+  TColor PhotoHiddenColor = 0x191919;
+  // Node dragging: the whole selection moves, or one vertex (arc end: 0 the
+  // start, other values the stop) of the dragged object; a negative index or
+  // one at or above 10000 (a segment midpoint) is no vertex. An index rather
+  // than a pointer, so that a changed vertex list cannot leave it dangling.
+  bool MovingSelection = false;
+  bool DraggingNode = false;
+  int32_t DragNodeIndex = -1;
+
+  // Anti-aliased renderer: owned by the main window or a test; null = none.
+  TAggState* Agg = nullptr;
+  // Option "AutoMasseDunkel": ground planes in the darkened layer colour.
+  bool DarkGroundPlanes = true;
+};
+
+// Mouse tools (ToolMode).
+enum TToolMode : uint8_t {
+  ToolEdit = 0,
+  ToolTrack = 1,
+  ToolPad = 2,
+  ToolZoom = 3,
+  ToolZone = 5,
+  ToolCircle = 6,
+  ToolText = 7,
+  ToolTest = 8,
+  ToolConnections = 9,
+  ToolSpecialForm = 10,
+  ToolAutoroute = 11,
+  ToolPaste = 12,
+  ToolMeasure = 13,
+  ToolSmdPad = 14,
+  ToolSolderMask = 15,
+  ToolPhotoView = 16,
+  ToolRectangle = 17,
 };
 
 // Sets a value for a scope and puts the old one back on every exit path.

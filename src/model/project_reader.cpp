@@ -44,6 +44,26 @@ void CheckMagnitude(const TReadState& st, size_t offset, const char* field, doub
     st.Fail(offset, std::string(field) + " " + Num(v) + ", allowed -1e8..1e8");
 }
 
+inline void Prefetch(const void* p) {
+#if defined(__GNUC__)
+  __builtin_prefetch(p, 1);
+#else
+  (void)p;
+#endif
+}
+
+bool Within(double v) { return std::fabs(v) <= MaxFileCoordinate; }  // false for NaN
+
+// The common case of CheckObjektHead in one expression; the detailed checks
+// run only to name what is wrong.
+bool HeadLooksSane(const TObjekt& p) {
+  return p.Kind <= SMDPAD && p.Layer <= LayerCount &&
+         (p.Kind != PAD || (p.Form >= PadRound && p.Form <= PadRectV)) && Within(p.Pos.X) &&
+         Within(p.Pos.Y) && Within(p.Size.X) && Within(p.Size.Y) && Within(p.Width) &&
+         Within(p.Clearance) && Within(p.SpokeWidth) &&
+         (p.Kind != CIRCLE || (p.Spokes >= 0 && p.Width >= 0 && Within(p.Spokes)));
+}
+
 void DecodeHeadV6(const std::byte* h, TObjekt& p) {
   p.Kind = LeU8(h + 0);
   p.Pos = {LeF32(h + 1), LeF32(h + 5)};
@@ -76,18 +96,18 @@ void ReadStrokesV6(TReadState& st, TObjekt& p) {
   const int32_t n = st.Count("stroke count", ObjektHeadSize + 4);
   p.Strokes.reserve(size_t(n));
   for (int32_t i = 0; i < n; ++i) {
-    const size_t off = st.In.Offset();
+    const size_t off = st.Offset();
     TObjektPtr s = NewReadObjekt();
     DecodeHeadV6(st.Take(ObjektHeadSize), *s);
-    CheckStrokeHead(st, off, *s);
-    const size_t countOffset = st.In.Offset();
+    if (s->Kind != TRACK || !HeadLooksSane(*s)) CheckStrokeHead(st, off, *s);
+    const size_t countOffset = st.Offset();
     ReadFloatPoints(st, *s, st.I32(), countOffset, 1.0f);
     p.Strokes.push_back(std::move(s));
   }
 }
 
 void ReadComponentExtras(TReadState& st, TObjekt& p) {
-  const size_t off = st.In.Offset();
+  const size_t off = st.Offset();
   const std::byte* b = st.Take(17);
   p.PickOffset = {LeF32(b), LeF32(b + 4)};
   p.PickCenter = LeU8(b + 8);
@@ -102,7 +122,7 @@ void ReadComponentExtras(TReadState& st, TObjekt& p) {
 
 void ReadPlatineRecord(TReadState& st, TPlatine& b) {
   const int v = st.Version;
-  const size_t off = st.In.Offset();
+  const size_t off = st.Offset();
   const size_t size = v == 3 ? PlatineSizeV3 : v == 4 ? PlatineSizeV4 : size_t(PlatineRecordSize);
   const std::byte* rec = st.Take(size);
   const size_t file1 = v <= 4 ? 48 : 56;
@@ -135,7 +155,7 @@ void ReadPlatineRecord(TReadState& st, TPlatine& b) {
   CheckPlatine(st, off, b);
 }
 
-void ReadBoardEntry(TReadState& st, TProjekt& out) {
+void ReadBoardEntry(TReadState& st, TProjekt& out, TListFacts& facts) {
   auto board = std::make_unique<TBoard>();
   board->TabText = st.ShortString("board name", BoardNameCapacity) + " ";
   TPlatine& b = board->Platine;
@@ -144,9 +164,12 @@ void ReadBoardEntry(TReadState& st, TProjekt& out) {
     case 3: ReadObjektListV3(st, b.ObjektList); break;
     case 4: ReadObjektListV4(st, b.ObjektList); break;
     case 5: ReadObjektListV5(st, b.ObjektList); break;
-    default: ReadObjektListV6(st, b.ObjektList); break;
+    default: ReadObjektListV6(st, b.ObjektList, facts); break;
   }
-  CleanupObjects(b.ObjektList);
+  if (facts.NeedsCleanup) {
+    CleanupObjects(b.ObjektList);
+    facts.OrphansGathered = false;  // a gathered label may be gone
+  }
   // Version 3 numbered the copper layers the other way round; the ground-plane
   // switches go with their layers' objects.
   if (st.Version == 3 && b.AutoGroundPlane[0] != b.AutoGroundPlane[2]) {
@@ -162,7 +185,7 @@ void ReadSingleBoard(TReadState& st, TProjekt& out, const TLoadOptions& options)
   auto board = std::make_unique<TBoard>();
   board->TabText = options.DefaultBoardName + " ";
   TPlatine& b = board->Platine;
-  const size_t off = st.In.Offset();
+  const size_t off = st.Offset();
   const int64_t w = int64_t(st.I32()) * 100, h = int64_t(st.I32()) * 100;
   CheckMagnitude(st, off, "board width", double(w));
   CheckMagnitude(st, off + 4, "board height", double(h));
@@ -185,7 +208,7 @@ void ReadProjektInfo(TReadState& st, TProjektInfo& info) {
   info.Title = st.ShortString("project title", ProjektInfoCapacity);
   info.Author = st.ShortString("project author", ProjektInfoCapacity);
   info.Company = st.ShortString("project company", ProjektInfoCapacity);
-  const size_t off = st.In.Offset();
+  const size_t off = st.Offset();
   const int32_t n = st.I32();
   if (n > ProjektCommentCapacity)
     st.Fail(off, "project comment length " + std::to_string(n) + ", allowed 0..2000");
@@ -207,29 +230,40 @@ void TReadState::Fail(size_t offset, const std::string& message) const {
 
 void TReadState::Truncated(size_t n) const {
   Fail("unexpected end of data: " + std::to_string(n) + " bytes needed, " +
-       std::to_string(In.Remaining()) + " left");
+       std::to_string(Remaining()) + " left");
 }
 
-int32_t TReadState::CheckCount(const char* what, int32_t n, size_t bytesEach, size_t off) {
+void TReadState::BadCount(const char* what, int32_t n, size_t bytesEach, size_t off) const {
   if (n < 0) Fail(off, std::string(what) + " " + std::to_string(n) + ", allowed 0 or more");
-  if (bytesEach > 0 && size_t(n) > In.Remaining() / bytesEach)
-    Fail(off, std::string(what) + " " + std::to_string(n) + ", the " +
-                  std::to_string(In.Remaining()) + " bytes left hold at most " +
-                  std::to_string(In.Remaining() / bytesEach));
-  return n;
+  Fail(off, std::string(what) + " " + std::to_string(n) + ", the " + std::to_string(Remaining()) +
+                " bytes left hold at most " + std::to_string(Remaining() / bytesEach));
 }
 
 std::string TReadState::StreamString(const char* what) {
-  const size_t off = In.Offset();
+  // Truncation is reported here, with offsets into the whole file; the length
+  // rule is the stream string's own.
+  if (Remaining() < 4) Truncated(4);
+  const int32_t n = LeI32(data_.data() + pos_);
+  if (n <= 0) {  // most strings are empty
+    pos_ += 4;
+    return {};
+  }
+  if (n <= MaxStreamStringLength && size_t(n) > Remaining() - 4) {
+    pos_ += 4;
+    Truncated(size_t(n));
+  }
+  TByteReader in(data_.subspan(pos_));
   try {
-    return ReadStreamString(In);
+    std::string s = ReadStreamString(in);
+    pos_ += in.Offset();
+    return s;
   } catch (const TStreamError& e) {
-    Fail(off, std::string(what) + ": " + e.what());
+    Fail(pos_ + e.Offset, std::string(what) + ": " + e.what());
   }
 }
 
 std::string TReadState::ShortString(const char* what, size_t capacity) {
-  const size_t off = In.Offset();
+  const size_t off = pos_;
   const std::byte* b = Take(capacity + 1);
   const size_t n = LeU8(b);
   if (n > capacity)
@@ -273,7 +307,15 @@ void CheckObjektHead(const TReadState& st, size_t head, const TObjekt& p) {
   CheckMagnitude(st, at(17), "width", p.Width);
   CheckMagnitude(st, at(41), "clearance", p.Clearance);
   CheckMagnitude(st, at(53), "spoke width", p.SpokeWidth);
-  if (p.Kind == CIRCLE) CheckMagnitude(st, at(31), "start angle", p.Spokes);
+  // Angles are never negative; a negative pair would be multiplied by 1000 on
+  // every load until it overflows. Versions 0..2 stored none.
+  if (p.Kind == CIRCLE && st.Version >= 3) {
+    CheckMagnitude(st, at(31), "start angle", p.Spokes);
+    if (p.Spokes < 0)
+      st.Fail(at(31), "start angle " + std::to_string(p.Spokes) + ", allowed 0 or more");
+    if (p.Width < 0)
+      st.Fail(at(17), "stop angle " + std::to_string(p.Width) + ", allowed 0 or more");
+  }
 }
 
 void CheckStrokeHead(const TReadState& st, size_t offset, const TObjekt& s) {
@@ -289,6 +331,21 @@ void CheckObjektPoints(const TReadState& st, size_t offset, const TObjekt& p) {
     st.Fail(offset, "pad of shape " + std::to_string(p.Form) + " with " +
                         std::to_string(p.Points.size()) + " outline points, allowed " +
                         std::to_string(PadShapePointCount(p.Form)));
+}
+
+void CheckMadeGeometry(const TReadState& st, const TObjektList& list) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    const TObjekt& p = *list[i];
+    auto check = [&](const TObjekt& o) {
+      for (const TFloatPoint pt : o.Points) {
+        if (Within(pt.X) && Within(pt.Y)) continue;
+        st.Fail(st.Offset(), "object " + std::to_string(i) + " built on reading reaches (" +
+                                 Num(pt.X) + ", " + Num(pt.Y) + "), allowed -1e8..1e8");
+      }
+    };
+    check(p);
+    for (const auto& s : p.Strokes) check(*s);
+  }
 }
 
 void CheckPlatine(const TReadState& st, size_t offset, const TPlatine& b) {
@@ -315,18 +372,23 @@ TObjektPtr NewReadObjekt() {
 }
 
 void ReadFloatPoints(TReadState& st, TObjekt& p, int32_t count, size_t countOffset, float scale) {
-  const size_t off = st.In.Offset();
+  const size_t off = st.Offset();
   st.CheckCount("point count", count, 8, countOffset);
   const std::byte* b = st.Take(size_t(count) * 8);
   p.Points.resize(size_t(count));
+  TFloatPoint* out = p.Points.data();
+  bool sane = true;
   for (int32_t i = 0; i < count; ++i, b += 8) {
-    if (scale == 1.0f) {
-      p.Points[size_t(i)] = {LeF32(b), LeF32(b + 4)};
-    } else {
-      p.Points[size_t(i)] = {float(double(LeF32(b)) * scale), float(double(LeF32(b + 4)) * scale)};
+    float x = LeF32(b), y = LeF32(b + 4);
+    if (scale != 1.0f) {
+      x = float(double(x) * scale);
+      y = float(double(y) * scale);
     }
+    sane &= Within(x);
+    sane &= Within(y);
+    out[i] = {x, y};
   }
-  CheckPoints(st, off, p.Points);
+  if (!sane) CheckPoints(st, off, p.Points);
 }
 
 void ReadLinkList(TReadState& st, TObjektList& list, TObjekt& p) {
@@ -395,49 +457,86 @@ void DecodePlatine(const std::byte* r, TPlatine& b) {
 
 // ---------------------------------------------------------------- version 6
 
-void ReadObjektListV6(TReadState& st, TObjektList& list) {
+void ReadObjektListV6(TReadState& st, TObjektList& list, TListFacts& facts) {
   const int32_t n = st.Count("object count", ObjektHeadSize + 12);
   list.reserve(size_t(n));
+  // The repairs that look at one object at a time are done while it is at
+  // hand; what the list-wide ones need is gathered on the way.
+  std::vector<uint32_t> pads, routed;
+  facts = TListFacts{};
+  facts.NeedsCleanup = false;
+  facts.PadsNormalized = true;
+  facts.HasTrueType = false;
+  facts.OrphansGathered = true;
+  facts.HasMember.assign(65536, false);
   for (int32_t i = 0; i < n; ++i) {
     st.Object = i;
-    const size_t off = st.In.Offset();
+    const size_t off = st.Offset();
     TObjektPtr p = NewReadObjekt();
     DecodeHeadV6(st.Take(ObjektHeadSize), *p);
-    CheckObjektHead(st, off, *p);
+    if (!HeadLooksSane(*p)) CheckObjektHead(st, off, *p);
     p->Text = st.StreamString("text");
     p->Name = st.StreamString("name");
     const int32_t groups = st.Count("group count", 4);
-    const std::byte* g = st.Take(size_t(groups) * 4);
-    p->Groups.resize(size_t(groups));
-    for (int32_t j = 0; j < groups; ++j) p->Groups[size_t(j)] = LeI32(g + 4 * j);
+    if (groups > 0) {
+      const std::byte* g = st.Take(size_t(groups) * 4);
+      p->Groups.resize(size_t(groups));
+      for (int32_t j = 0; j < groups; ++j) p->Groups[size_t(j)] = LeI32(g + 4 * j);
+    }
+    const bool isLabel = p->Kind == TEXT && (IsBauteilName(*p) || IsBauteilValue(*p));
     switch (p->Kind) {
       case PAD:
+      case SMDPAD:
       case ZONE:
-      case TRACK:
-      case SMDPAD: {
+      case TRACK: {
         // A mask-only zone counts one point more than it carries.
-        const size_t countOffset = st.In.Offset();
+        const size_t countOffset = st.Offset();
         const int32_t count = st.I32();
-        ReadFloatPoints(st, *p, IsMaskOnlyZone(*p) ? count - 1 : count, countOffset, 1.0f);
+        ReadFloatPoints(st, *p, p->Kind == ZONE && IsMaskOnlyZone(*p) ? count - 1 : count,
+                        countOffset, 1.0f);
         break;
       }
       case TEXT: ReadStrokesV6(st, *p); break;
       default: break;
     }
-    if (IsBauteilName(*p)) ReadComponentExtras(st, *p);
-    CheckObjektPoints(st, off, *p);
+    if (p->Kind == TEXT && IsBauteilName(*p)) ReadComponentExtras(st, *p);
+    if (IsPadKind(*p)) {
+      CheckObjektPoints(st, off, *p);
+      if (p->ThermalMarker != ThermalMarkerValid) ResetThermalDefaults(*p);
+      NormalizePadSettingsOf(*p);
+      pads.push_back(uint32_t(i));
+    } else if (p->Kind == TRACK && p->Autorouted) {
+      routed.push_back(uint32_t(i));
+    } else if (p->Kind == CIRCLE) {
+      ScaleOldArcAnglesOf(*p);
+    }
+    p->Mark = 0;  // the orphan test starts from clear marks
+    if (isLabel) {
+      facts.Labels.push_back(p.get());
+    } else if (p->BauteilNr != 0) {
+      facts.HasMember[p->BauteilNr] = true;
+    }
+    facts.HasTrueType |= p->Kind == TTFTEXT;
+    facts.NeedsCleanup |= NeedsCleanup(*p);
     list.push_back(std::move(p));
   }
-  st.Object = -1;
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (!IsPadKind(*list[i])) continue;
+  // The pads were read long ago and have left the cache: fetch ahead.
+  constexpr size_t Ahead = 8;
+  for (size_t k = 0; k < pads.size(); ++k) {
+    if (k + Ahead < pads.size()) Prefetch(list[pads[k + Ahead]].get());
+    st.Object = int(pads[k]);
+    ReadLinkList(st, list, *list[pads[k]]);
+  }
+  for (size_t k = 0; k < routed.size(); ++k) {
+    if (k + Ahead < routed.size()) Prefetch(list[routed[k + Ahead]].get());
+    const uint32_t i = routed[k];
     st.Object = int(i);
-    ReadLinkList(st, list, *list[i]);
+    const std::byte* b = st.Take(8);
+    const int32_t s = LeI32(b), e = LeI32(b + 4);
+    list[i]->RouteStart = s >= 0 && size_t(s) < list.size() ? list[size_t(s)].get() : nullptr;
+    list[i]->RouteEnd = e >= 0 && size_t(e) < list.size() ? list[size_t(e)].get() : nullptr;
   }
   st.Object = -1;
-  ApplyThermalMarkerRule(list);
-  ReadTrackLinks(st, list);
-  ScaleOldArcAngles(list);
 }
 
 }  // namespace projectfile
@@ -524,17 +623,20 @@ TProjekt ReadProjectBytes(const TContext& ctx, std::span<const std::byte> data,
   TReadState st(data, fileName, check.Version);
   st.Take(4);
   TProjekt out;
+  std::vector<TListFacts> facts;
   if (st.Version <= 2) {
+    facts.emplace_back();
     ReadSingleBoard(st, out, options);
   } else {
     const size_t recordSize =
         st.Version == 3 ? PlatineSizeV3 : st.Version == 4 ? PlatineSizeV4 : PlatineRecordSize;
-    const size_t off = st.In.Offset();
+    const size_t off = st.Offset();
     const int32_t n = st.Count("board count", BoardNameCapacity + 1 + recordSize + 4);
     if (n == 0) st.Fail(off, "board count 0, allowed 1 or more");
+    facts.resize(size_t(n));
     for (int32_t i = 0; i < n; ++i) {
       st.Board = i;
-      ReadBoardEntry(st, out);
+      ReadBoardEntry(st, out, facts[size_t(i)]);
     }
     st.Board = -1;
     out.BoardIndex = st.I32();
@@ -544,13 +646,25 @@ TProjekt ReadProjectBytes(const TContext& ctx, std::span<const std::byte> data,
       ReadProjektInfo(st, out.Info);
     }
   }
-  for (auto& board : out.BoardList) {
-    TObjektList& list = board->Platine.ObjektList;
-    NormalizePadSettings(list);
-    TContext boardCtx = ctx;
-    boardCtx.ActiveLayer = uint8_t(board->Platine.ActiveLayer);
-    ConvertOldTexts(boardCtx, list, options.ScreenDpi);
-    RemoveOrphanParts(list);
+  for (size_t i = 0; i < out.BoardList.size(); ++i) {
+    TBoard& board = *out.BoardList[i];
+    TListFacts& f = facts[i];
+    TObjektList& list = board.Platine.ObjektList;
+    if (!f.PadsNormalized) NormalizePadSettings(list);
+    if (f.HasTrueType) {
+      TContext boardCtx = ctx;
+      boardCtx.ActiveLayer = uint8_t(board.Platine.ActiveLayer);
+      ConvertOldTexts(boardCtx, list, options.ScreenDpi);
+      f.OrphansGathered = false;  // a converted text leaves its component
+      st.Board = int(i);
+      CheckMadeGeometry(st, list);
+      st.Board = -1;
+    }
+    if (f.OrphansGathered) {
+      RemoveOrphanLabels(list, f.Labels, f.HasMember);
+    } else {
+      RemoveOrphanParts(list);
+    }
   }
   if (result != nullptr) {
     result->Version = st.Version;
@@ -590,7 +704,7 @@ TLoadResult LoadBoardData(TContext& ctx, TProjekt& projekt, std::span<const std:
     board->Platine.LayerVisible[4] = board->Platine.InnerLayers;
     board->Platine.LayerVisible[5] = board->Platine.InnerLayers;
   }
-  RenumberGroups(projekt.BoardList[size_t(projekt.BoardIndex)]->Platine.ObjektList, true);
+  if (TObjektList* current = CurrentObjektList(projekt)) RenumberGroups(*current, true);
   projekt.BoardModified = append;
   // The file's own boards were converted while reading; the open ones too.
   if (append) {
@@ -611,6 +725,13 @@ TLoadResult LoadBoardFile(TContext& ctx, TProjekt& projekt, const QString& fileN
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
     throw TReadError(name, 0, -1, -1, "cannot open the file: " + file.errorString().toStdString());
+  // The file is parsed where the system keeps it (copying a large project costs
+  // a third of its load); what cannot be mapped is read into memory.
+  const qint64 size = file.size();
+  if (const uchar* mapped = size > 0 ? file.map(0, size) : nullptr) {
+    const auto data = std::as_bytes(std::span(mapped, size_t(size)));
+    return LoadBoardData(ctx, projekt, data, name, options, hooks);
+  }
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError)
     throw TReadError(name, 0, -1, -1, "cannot read the file: " + file.errorString().toStdString());

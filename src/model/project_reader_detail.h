@@ -42,22 +42,23 @@ inline constexpr size_t PlatineSizeV4 = 490;
 class TReadState {
  public:
   TReadState(std::span<const std::byte> data, std::string file, int version)
-      : In(data), File(std::move(file)), Version(version), data_(data) {}
+      : File(std::move(file)), Version(version), data_(data) {}
 
-  TByteReader In;
   std::string File;
   int Version;
   int Board = -1;   // board being read
   int Object = -1;  // object being read, in file order
 
   [[noreturn]] void Fail(size_t offset, const std::string& message) const;
-  [[noreturn]] void Fail(const std::string& message) const { Fail(In.Offset(), message); }
+  [[noreturn]] void Fail(const std::string& message) const { Fail(pos_, message); }
 
+  size_t Offset() const { return pos_; }
+  size_t Remaining() const { return data_.size() - pos_; }
   // n bytes at the cursor, which moves past them.
   const std::byte* Take(size_t n) {
-    if (n > In.Remaining()) Truncated(n);
-    const std::byte* p = data_.data() + In.Offset();
-    In.Skip(n);
+    if (n > Remaining()) Truncated(n);
+    const std::byte* p = data_.data() + pos_;
+    pos_ += n;
     return p;
   }
   int32_t I32() { return LeI32(Take(4)); }
@@ -65,21 +66,38 @@ class TReadState {
   // and counts the rest of the file cannot hold are refused before anything is
   // allocated for them.
   int32_t Count(const char* what, size_t bytesEach) {
-    const size_t off = In.Offset();
+    const size_t off = pos_;
     return CheckCount(what, I32(), bytesEach, off);
   }
   int32_t Count16(const char* what, size_t bytesEach) {
-    const size_t off = In.Offset();
+    const size_t off = pos_;
     return CheckCount(what, LeI16(Take(2)), bytesEach, off);
   }
   // n read at offset.
-  int32_t CheckCount(const char* what, int32_t n, size_t bytesEach, size_t offset);
+  int32_t CheckCount(const char* what, int32_t n, size_t bytesEach, size_t offset) {
+    if (n < 0 || (bytesEach > 0 && size_t(n) > Remaining() / bytesEach)) BadCount(what, n, bytesEach, offset);
+    return n;
+  }
   std::string StreamString(const char* what);
   std::string ShortString(const char* what, size_t capacity);
 
  private:
   [[noreturn]] void Truncated(size_t n) const;
+  [[noreturn]] void BadCount(const char* what, int32_t n, size_t bytesEach, size_t offset) const;
   std::span<const std::byte> data_;
+  size_t pos_ = 0;
+};
+
+// What a list reader learned on its way through the list, so that whole-list
+// repairs with nothing to do can be left out. The defaults ask for all of them.
+struct TListFacts {
+  bool NeedsCleanup = true;
+  bool PadsNormalized = false;
+  bool HasTrueType = true;
+  // Labels and HasMember are complete and every Mark is clear.
+  bool OrphansGathered = false;
+  std::vector<TObjekt*> Labels;
+  std::vector<bool> HasMember;
 };
 
 // Field checks; each refuses with the field, its value and what is allowed.
@@ -91,6 +109,8 @@ void CheckObjektHead(const TReadState& st, size_t offset, const TObjekt& p);
 void CheckObjektPoints(const TReadState& st, size_t offset, const TObjekt& p);
 void CheckStrokeHead(const TReadState& st, size_t offset, const TObjekt& s);
 void CheckPlatine(const TReadState& st, size_t offset, const TPlatine& b);
+// Outlines and texts the reader built itself must still be readable when written.
+void CheckMadeGeometry(const TReadState& st, const TObjektList& list);
 
 // Every new object from the reader: fresh lists, unselected, closed.
 TObjektPtr NewReadObjekt();
@@ -111,7 +131,7 @@ void ReadObjektListV2(TReadState& st, TObjektList& list);  // file versions 0..2
 void ReadObjektListV3(TReadState& st, TObjektList& list);
 void ReadObjektListV4(TReadState& st, TObjektList& list);
 void ReadObjektListV5(TReadState& st, TObjektList& list);
-void ReadObjektListV6(TReadState& st, TObjektList& list);
+void ReadObjektListV6(TReadState& st, TObjektList& list, TListFacts& facts);
 
 // Old heads to current objects; each ends with ScaleOldObjekt.
 void ConvertObjektV2(const std::byte* head, TObjekt& p);

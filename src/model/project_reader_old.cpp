@@ -21,6 +21,13 @@ std::string OldShortString(const std::byte* at, size_t capacity) {
   return std::string(reinterpret_cast<const char*>(at + 1), std::min<size_t>(LeU8(at), capacity));
 }
 
+// An old text becomes a stream string, which ends at a zero byte.
+std::string OldText(const std::byte* at) {
+  std::string s = OldShortString(at, 15);
+  s.resize(std::min(s.size(), s.find('\0')));
+  return s;
+}
+
 // What the heads of versions 2 to 4 share once their fields are in place.
 void FinishOldHead(TObjekt& p) {
   p.Name.clear();
@@ -140,13 +147,13 @@ void ReadStrokesV4(TReadState& st, TObjekt& p) {
   const int32_t n = st.Count("stroke count", HeadSizeV4 + 4);
   p.Strokes.reserve(size_t(n));
   for (int32_t i = 0; i < n; ++i) {
-    const size_t off = st.In.Offset();
+    const size_t off = st.Offset();
     TObjektPtr s = NewReadObjekt();
     ConvertObjektV4(st.Take(HeadSizeV4), *s);
     s->Selected = false;
     s->Form = 0;
     CheckStrokeHead(st, off, *s);
-    const size_t countOffset = st.In.Offset();
+    const size_t countOffset = st.Offset();
     ReadIntPoints(st, *s, st.I32(), countOffset, false);
     p.Strokes.push_back(std::move(s));
   }
@@ -156,13 +163,13 @@ void ReadStrokesV5(TReadState& st, TObjekt& p) {
   const int32_t n = st.Count("stroke count", HeadSizeV5 + 4);
   p.Strokes.reserve(size_t(n));
   for (int32_t i = 0; i < n; ++i) {
-    const size_t off = st.In.Offset();
+    const size_t off = st.Offset();
     TObjektPtr s = NewReadObjekt();
     ConvertObjektV5(st.Take(HeadSizeV5), *s);
     s->Selected = false;
     s->Form = 0;
     CheckStrokeHead(st, off, *s);
-    const size_t countOffset = st.In.Offset();
+    const size_t countOffset = st.Offset();
     ReadFloatPoints(st, *s, st.I32(), countOffset, 100.0f);
     p.Strokes.push_back(std::move(s));
   }
@@ -227,7 +234,7 @@ void ConvertObjektV2(const std::byte* h, TObjekt& p) {
   p.Selected = LeU8(h + 11) != 0;
   p.Layer = LeU8(h + 12);
   p.Form = LeU8(h + 13);
-  p.Text = p.Kind == TTFTEXT ? OldShortString(h + 14, 15) : std::string();
+  p.Text = p.Kind == TTFTEXT ? OldText(h + 14) : std::string();
   p.BauteilNr = LeU16(h + 34);
   p.Mark = LeU8(h + 36);
   p.Spokes = LeI16(h + 37);
@@ -243,7 +250,7 @@ void ConvertObjektV3(const std::byte* h, TObjekt& p) {
   p.Selected = LeU8(h + 21) != 0;
   p.Layer = LeU8(h + 22);
   p.Form = LeU8(h + 23);
-  p.Text = p.Kind == TTFTEXT ? OldShortString(h + 24, 15) : std::string();
+  p.Text = p.Kind == TTFTEXT ? OldText(h + 24) : std::string();
   p.Mark = LeU8(h + 46);
   p.Spokes = LeI32(h + 47);
   p.Reserved1 = LeU8(h + 55);
@@ -316,7 +323,7 @@ void ConvertPlatineV4(const std::byte* r, TPlatine& b) {
 void ReadIntPoints(TReadState& st, TObjekt& p, int32_t count, size_t countOffset, bool narrow) {
   const size_t each = narrow ? 4 : 8;
   st.CheckCount("point count", count, each, countOffset);
-  const size_t off = st.In.Offset();
+  const size_t off = st.Offset();
   const std::byte* b = st.Take(size_t(count) * each);
   p.Points.resize(size_t(count));
   for (int32_t i = 0; i < count; ++i, b += each) {
@@ -333,7 +340,7 @@ void ReadObjektListV2(TReadState& st, TObjektList& list) {
   list.reserve(size_t(n));
   for (int32_t i = 0; i < n; ++i) {
     st.Object = i;
-    const size_t off = st.In.Offset();
+    const size_t off = st.Offset();
     const std::byte* h = st.Take(HeadSizeV2);
     CheckOldText(st, off, h, 14);
     TObjektPtr p = NewReadObjekt();
@@ -342,7 +349,7 @@ void ReadObjektListV2(TReadState& st, TObjektList& list) {
     CheckObjektHead(st, off, *p);
     if (withGroups) ReadGroups(st, *p, true);
     if (p->Kind == ZONE || p->Kind == TRACK) {
-      const size_t countOffset = st.In.Offset();
+      const size_t countOffset = st.Offset();
       ReadIntPoints(st, *p, LeI16(st.Take(2)), countOffset, true);
     }
     switch (p->Kind) {
@@ -371,6 +378,7 @@ void ReadObjektListV2(TReadState& st, TObjektList& list) {
   st.Object = -1;
   SwapCopperLayers(list);
   BuildPadOutlines(list);
+  CheckMadeGeometry(st, list);
   ScaleOldArcAngles(list);
 }
 
@@ -379,7 +387,7 @@ void ReadObjektListV3(TReadState& st, TObjektList& list) {
   list.reserve(size_t(n));
   for (int32_t i = 0; i < n; ++i) {
     st.Object = i;
-    const size_t off = st.In.Offset();
+    const size_t off = st.Offset();
     const std::byte* h = st.Take(HeadSizeV3);
     CheckOldText(st, off, h, 24);
     TObjektPtr p = NewReadObjekt();
@@ -388,7 +396,7 @@ void ReadObjektListV3(TReadState& st, TObjektList& list) {
     CheckObjektHead(st, off, *p);
     ReadGroups(st, *p, false);
     if (p->Kind == ZONE || p->Kind == TRACK) {
-      const size_t countOffset = st.In.Offset();
+      const size_t countOffset = st.Offset();
       ReadIntPoints(st, *p, st.I32(), countOffset, false);
     }
     if (p->Kind == TEXT) {
@@ -404,6 +412,7 @@ void ReadObjektListV3(TReadState& st, TObjektList& list) {
   SwapCopperLayers(list);
   CompletePadMerge(list);
   BuildPadOutlines(list);
+  CheckMadeGeometry(st, list);
   ScaleOldArcAngles(list);
 }
 
@@ -412,7 +421,7 @@ void ReadObjektListV4(TReadState& st, TObjektList& list) {
   list.reserve(size_t(n));
   for (int32_t i = 0; i < n; ++i) {
     st.Object = i;
-    const size_t off = st.In.Offset();
+    const size_t off = st.Offset();
     TObjektPtr p = NewReadObjekt();
     ConvertObjektV4(st.Take(HeadSizeV4), *p);
     p->Selected = false;
@@ -420,7 +429,7 @@ void ReadObjektListV4(TReadState& st, TObjektList& list) {
     p->Text = st.StreamString("text");
     ReadGroups(st, *p, false);
     if (p->Kind == ZONE || p->Kind == TRACK) {
-      const size_t countOffset = st.In.Offset();
+      const size_t countOffset = st.Offset();
       ReadIntPoints(st, *p, st.I32(), countOffset, false);
     }
     if (p->Kind == TEXT) {
@@ -437,6 +446,7 @@ void ReadObjektListV4(TReadState& st, TObjektList& list) {
   ReadTrackLinks(st, list);
   CompletePadMerge(list);
   BuildPadOutlines(list);
+  CheckMadeGeometry(st, list);
   ScaleOldArcAngles(list);
 }
 
@@ -445,7 +455,7 @@ void ReadObjektListV5(TReadState& st, TObjektList& list) {
   list.reserve(size_t(n));
   for (int32_t i = 0; i < n; ++i) {
     st.Object = i;
-    const size_t off = st.In.Offset();
+    const size_t off = st.Offset();
     TObjektPtr p = NewReadObjekt();
     ConvertObjektV5(st.Take(HeadSizeV5), *p);
     p->Selected = false;
@@ -459,7 +469,7 @@ void ReadObjektListV5(TReadState& st, TObjektList& list) {
       case TRACK:
       case SMDPAD: {
         // Version 5 knew no mask-only zones: the count is the count.
-        const size_t countOffset = st.In.Offset();
+        const size_t countOffset = st.Offset();
         ReadFloatPoints(st, *p, st.I32(), countOffset, 100.0f);
         break;
       }

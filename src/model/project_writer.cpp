@@ -3,9 +3,12 @@
 
 #include <QFileInfo>
 #include <QSaveFile>
+#if defined(__linux__)
+#include <fcntl.h>
+#endif
 #include <algorithm>
 #include <bit>
-#include <unordered_map>
+#include <functional>
 
 #include "model/board_list.h"
 #include "model/objekt_geometry.h"
@@ -55,62 +58,199 @@ struct TPut {
   }
 };
 
-// Grows the stream by n bytes and returns a cursor at the first of them.
-TPut Reserve(TByteWriter& w, size_t n) {
-  auto& bytes = w.Bytes();
-  const size_t at = bytes.size();
-  bytes.resize(at + n);
-  return TPut{bytes.data() + at};
+// The writer's output: a buffer handed to a sink whenever it fills, so a large
+// project passes through a small, cache-warm buffer on its way to the file.
+// Without a sink everything stays in the buffer.
+class TOut {
+ public:
+  using TSink = std::function<bool(const std::byte*, size_t)>;
+  explicit TOut(TSink sink = {}) : sink_(std::move(sink)) { buf_.resize(sink_ ? 1 << 20 : 1 << 16); }
+
+  // A cursor with at least n bytes of room; Advance(cursor) takes what was written.
+  TPut Room(size_t n) {
+    if (used_ + n > buf_.size()) {
+      if (sink_) {
+        Flush();
+        if (n > buf_.size()) buf_.resize(n);
+      } else {
+        buf_.resize(std::max(buf_.size() * 2, used_ + n));
+      }
+    }
+    return TPut{buf_.data() + used_};
+  }
+  void Advance(const TPut& put) { used_ = size_t(put.p - buf_.data()); }
+
+  bool Finish() {
+    Flush();
+    return ok_;
+  }
+  std::vector<std::byte> Take() {
+    buf_.resize(used_);
+    return std::move(buf_);
+  }
+
+ private:
+  void Flush() {
+    if (used_ > 0 && ok_) ok_ = sink_(buf_.data(), used_);
+    used_ = 0;
+  }
+  TSink sink_;
+  std::vector<std::byte> buf_;
+  size_t used_ = 0;
+  bool ok_ = true;
+};
+
+inline void Prefetch(const void* p) {
+#if defined(__GNUC__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
 }
 
-void PutHead(TByteWriter& w, const TObjekt& o) {
-  TPut h = Reserve(w, ObjektHeadSize);
-  h.U8(o.Kind);
-  h.F32(o.Pos.X);
-  h.F32(o.Pos.Y);
-  h.F32(o.Size.X);
-  h.F32(o.Size.Y);
-  h.I32(o.Width);
-  h.U8(o.Selected);
-  h.U8(o.Layer);
-  h.U8(o.Form);
-  h.Zero(4);  // Points
-  h.U16(o.BauteilNr);
-  h.U8(o.Mark);
-  h.I32(o.Spokes);
-  h.Zero(4);  // Groups
-  h.U8(o.Reserved1);
-  h.U8(o.Fill);
-  h.I32(o.Clearance);
-  h.Zero(4);  // Links
-  h.U8(o.Autorouted);
-  h.U8(o.Thermal);
-  h.U8(o.HatchAuto);
-  h.U8(o.Cutout);
-  h.I32(o.SpokeWidth);
-  h.U8(o.Via);
-  h.U8(o.SolderMask);
-  h.Raw(o.Reserved2);
-  h.I32(o.ThermalMarker);
-  h.Raw(o.Reserved3);
-  h.U8(o.MaskOnly);
-  h.Raw(o.Reserved4);
+// The fields written lie in the first five cache lines of a record.
+void PrefetchRecord(const TObjekt* p) {
+  const char* c = reinterpret_cast<const char*>(p);
+  for (size_t at = 0; at < 320 && at < sizeof(TObjekt); at += 64) Prefetch(c + at);
 }
 
-void PutPoints(TByteWriter& w, const std::vector<TFloatPoint>& points) {
-  TPut out = Reserve(w, points.size() * 8);
+void PrefetchLists(const TObjekt& p) {
+  if (!p.Points.empty()) Prefetch(p.Points.data());
+  if (!p.Groups.empty()) Prefetch(p.Groups.data());
+  if (p.Strokes.empty()) return;
+  Prefetch(p.Strokes.data());
+  for (size_t k = 0; k < p.Strokes.size() && k < 8; ++k) PrefetchRecord(p.Strokes[k].get());
+}
+
+void PrefetchStrokePoints(const TObjekt& p) {
+  for (size_t k = 0; k < p.Strokes.size() && k < 8; ++k)
+    if (!p.Strokes[k]->Points.empty()) Prefetch(p.Strokes[k]->Points.data());
+}
+
+// Stores at a fixed place; a local pointer keeps the compiler from reloading the
+// cursor after every byte (a std::byte store may alias anything).
+inline void St8(std::byte* d, uint8_t v) { d[0] = std::byte(v); }
+inline void St16(std::byte* d, uint16_t v) {
+  d[0] = std::byte(v);
+  d[1] = std::byte(v >> 8);
+}
+inline void St32(std::byte* d, uint32_t v) {
+  d[0] = std::byte(v);
+  d[1] = std::byte(v >> 8);
+  d[2] = std::byte(v >> 16);
+  d[3] = std::byte(v >> 24);
+}
+inline void StF32(std::byte* d, float v) { St32(d, std::bit_cast<uint32_t>(v)); }
+template <size_t N>
+inline void StRaw(std::byte* d, const std::array<uint8_t, N>& a) {
+  for (size_t i = 0; i < N; ++i) d[i] = std::byte(a[i]);
+}
+
+void PutHead(TPut& h, const TObjekt& o) {
+  std::byte* d = h.p;
+  St8(d + 0, o.Kind);
+  StF32(d + 1, o.Pos.X);
+  StF32(d + 5, o.Pos.Y);
+  StF32(d + 9, o.Size.X);
+  StF32(d + 13, o.Size.Y);
+  St32(d + 17, uint32_t(o.Width));
+  St8(d + 21, o.Selected);
+  St8(d + 22, o.Layer);
+  St8(d + 23, o.Form);
+  St32(d + 24, 0);  // Points
+  St16(d + 28, o.BauteilNr);
+  St8(d + 30, o.Mark);
+  St32(d + 31, uint32_t(o.Spokes));
+  St32(d + 35, 0);  // Groups
+  St8(d + 39, o.Reserved1);
+  St8(d + 40, o.Fill);
+  St32(d + 41, uint32_t(o.Clearance));
+  St32(d + 45, 0);  // Links
+  St8(d + 49, o.Autorouted);
+  St8(d + 50, o.Thermal);
+  St8(d + 51, o.HatchAuto);
+  St8(d + 52, o.Cutout);
+  St32(d + 53, uint32_t(o.SpokeWidth));
+  St8(d + 57, o.Via);
+  St8(d + 58, o.SolderMask);
+  StRaw(d + 59, o.Reserved2);
+  St32(d + 62, uint32_t(o.ThermalMarker));
+  StRaw(d + 66, o.Reserved3);
+  St8(d + 74, o.MaskOnly);
+  StRaw(d + 75, o.Reserved4);
+  h.p = d + ObjektHeadSize;
+}
+
+void PutPoints(TPut& out, const std::vector<TFloatPoint>& points) {
+  std::byte* d = out.p;
   for (const TFloatPoint& pt : points) {
-    out.F32(pt.X);
-    out.F32(pt.Y);
+    StF32(d, pt.X);
+    StF32(d + 4, pt.Y);
+    d += 8;
+  }
+  out.p = d;
+}
+
+size_t StreamStringSize(const std::string& s) {
+  return 4 + std::min<size_t>(s.size(), MaxStreamStringLength);
+}
+
+// As WriteStreamString, into a cursor with room.
+void PutStreamString(TPut& out, const std::string& s) {
+  const size_t n = std::min<size_t>(s.size(), MaxStreamStringLength);
+  out.I32(int32_t(n));
+  std::copy_n(reinterpret_cast<const std::byte*>(s.data()), n, out.p);
+  out.p += n;
+}
+
+bool HasPoints(const TObjekt& p) {
+  return p.Kind == PAD || p.Kind == ZONE || p.Kind == TRACK || p.Kind == SMDPAD;
+}
+
+// The exact size of an object's record.
+size_t ObjektRecordSize(const TObjekt& p) {
+  size_t n = ObjektHeadSize + StreamStringSize(p.Text) + StreamStringSize(p.Name) + 4 +
+             4 * p.Groups.size();
+  if (HasPoints(p)) n += 4 + 8 * p.Points.size();
+  if (p.Kind == TEXT) {
+    n += 4;
+    for (const auto& s : p.Strokes) n += ObjektHeadSize + 4 + 8 * s->Points.size();
+  }
+  if (p.Kind == TEXT && IsBauteilName(p))
+    n += 17 + StreamStringSize(p.Package) + StreamStringSize(p.Comment) + 1;
+  return n;
+}
+
+void PutObjekt(TPut& out, const TObjekt& p) {
+  PutHead(out, p);
+  PutStreamString(out, p.Text);
+  PutStreamString(out, p.Name);
+  out.I32(int32_t(p.Groups.size()));
+  for (int32_t id : p.Groups) out.I32(id);
+  if (HasPoints(p)) {
+    // Mask-only zones count one point more than they carry; readers rely on it.
+    out.I32(int32_t(p.Points.size()) + (IsMaskOnlyZone(p) ? 1 : 0));
+    PutPoints(out, p.Points);
+  } else if (p.Kind == TEXT) {
+    out.I32(int32_t(p.Strokes.size()));
+    for (const auto& s : p.Strokes) {
+      PutHead(out, *s);
+      out.I32(int32_t(s->Points.size()));
+      PutPoints(out, s->Points);
+    }
+  }
+  if (p.Kind == TEXT && IsBauteilName(p)) {
+    out.F32(p.PickOffset.X);
+    out.F32(p.PickOffset.Y);
+    out.U8(p.PickCenter);
+    out.F64(p.PickRotation);
+    PutStreamString(out, p.Package);
+    PutStreamString(out, p.Comment);
+    out.U8(p.PickPlace);
   }
 }
 
-void PutShortString(TByteWriter& w, const std::string& s, size_t capacity) {
-  Reserve(w, capacity + 1).ShortString(s, capacity);
-}
-
-void PutPlatine(TByteWriter& w, const TPlatine& b) {
-  TPut r = Reserve(w, PlatineRecordSize);
+void PutPlatine(TPut& r, const TPlatine& b) {
   r.Zero(4);  // ObjektList
   r.I32(b.Width);
   r.I32(b.Height);
@@ -135,56 +275,120 @@ void PutPlatine(TByteWriter& w, const TPlatine& b) {
   r.U8(b.InnerLayers);
 }
 
-// Positions of the board's objects, built only when some link needs them.
+// Positions of a board's objects by address: an open-addressing table, built
+// only when some link needs it. Objects allocated one after the other sit a few
+// hundred bytes apart, so the address itself spreads them over the slots while
+// keeping neighbours in the list near each other in the table.
 class TIndexOf {
  public:
   explicit TIndexOf(const TObjektList& list) : list_(list) {}
   int32_t operator()(const TObjekt* p) {
     if (p == nullptr) return -1;
-    if (map_.empty()) {
-      map_.reserve(list_.size());
-      for (size_t i = 0; i < list_.size(); ++i) map_.emplace(list_[i].get(), int32_t(i));
+    if (slots_.empty()) Build();
+    for (size_t i = Hash(p);; i = (i + 1) & mask_) {
+      if (slots_[i].key == p) return slots_[i].index;
+      if (slots_[i].key == nullptr) return -1;
     }
-    const auto it = map_.find(p);
-    return it == map_.end() ? -1 : it->second;
   }
 
  private:
+  struct TSlot {
+    const TObjekt* key = nullptr;
+    int32_t index = -1;
+  };
+  size_t Hash(const TObjekt* p) const {
+    const auto a = uint64_t(reinterpret_cast<uintptr_t>(p));
+    return size_t((a >> 8) ^ (a >> 31)) & mask_;
+  }
+  void Build() {
+    size_t size = 16;
+    while (size < 2 * list_.size()) size *= 2;
+    slots_.resize(size);
+    mask_ = size - 1;
+    for (size_t k = 0; k < list_.size(); ++k) {
+      size_t i = Hash(list_[k].get());
+      while (slots_[i].key != nullptr) i = (i + 1) & mask_;
+      slots_[i] = {list_[k].get(), int32_t(k)};
+    }
+  }
   const TObjektList& list_;
-  std::unordered_map<const TObjekt*, int32_t> map_;
+  std::vector<TSlot> slots_;
+  size_t mask_ = 0;
 };
 
-void PutBoard(TByteWriter& w, const TBoard& board) {
-  PutShortString(w, TrimBoardName(board.TabText), BoardNameCapacity);
-  PutPlatine(w, board.Platine);
+void PutBoard(TOut& out, const TBoard& board) {
   const TObjektList& list = board.Platine.ObjektList;
-  w.PutI32(int32_t(list.size()));
-  for (const auto& p : list) WriteObjekt(*p, w);
-  TIndexOf indexOf(list);
-  for (const auto& p : list) {
-    if (!IsPadKind(*p)) continue;
-    w.PutI32(int32_t(p->Links.size()));
-    for (const TObjekt* q : p->Links) w.PutI32(indexOf(q));
+  TPut h = out.Room(BoardNameCapacity + 1 + PlatineRecordSize + 4);
+  h.ShortString(TrimBoardName(board.TabText), BoardNameCapacity);
+  PutPlatine(h, board.Platine);
+  h.I32(int32_t(list.size()));
+  out.Advance(h);
+  // The link sections follow all objects; note their owners on the way.
+  std::vector<const TObjekt*> pads, routed;
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    // A large board is far beyond any cache and its objects lie all over the
+    // heap: fetch records, then what they point to, some objects ahead.
+    if (i + 16 < n) PrefetchRecord(list[i + 16].get());
+    if (i + 8 < n) PrefetchLists(*list[i + 8]);
+    if (i + 4 < n) PrefetchStrokePoints(*list[i + 4]);
+    const auto& p = list[i];
+    TPut o = out.Room(ObjektRecordSize(*p));
+    PutObjekt(o, *p);
+    out.Advance(o);
+    if (IsPadKind(*p)) {
+      pads.push_back(p.get());
+    } else if (p->Kind == TRACK && p->Autorouted) {
+      routed.push_back(p.get());
+    }
   }
-  for (const auto& p : list) {
-    if (p->Kind != TRACK || !p->Autorouted) continue;
-    w.PutI32(indexOf(p->RouteStart));
-    w.PutI32(indexOf(p->RouteEnd));
+  TIndexOf indexOf(list);
+  for (const TObjekt* p : pads) {
+    TPut o = out.Room(4 + 4 * p->Links.size());
+    o.I32(int32_t(p->Links.size()));
+    for (const TObjekt* q : p->Links) o.I32(indexOf(q));
+    out.Advance(o);
+  }
+  for (const TObjekt* p : routed) {
+    TPut o = out.Room(8);
+    o.I32(indexOf(p->RouteStart));
+    o.I32(indexOf(p->RouteEnd));
+    out.Advance(o);
   }
 }
 
-// A generous guess of the file size, so the buffer grows once.
-size_t EstimatedSize(const TProjekt& projekt) {
-  size_t n = 4096;
-  for (const auto& board : projekt.BoardList) {
-    n += 600;
-    for (const auto& p : board->Platine.ObjektList) {
-      n += ObjektHeadSize + 24 + p->Text.size() + p->Name.size() + 4 * p->Groups.size() +
-           8 * p->Points.size() + 8 * p->Links.size() + 4;
-      for (const auto& s : p->Strokes) n += ObjektHeadSize + 4 + 8 * s->Points.size();
-    }
-  }
-  return n;
+void PutProjekt(TOut& out, const TProjekt& projekt) {
+  TPut h = out.Room(8);
+  h.U32(FileMagic + FileVersion);
+  h.I32(int32_t(projekt.BoardList.size()));
+  out.Advance(h);
+  for (const auto& board : projekt.BoardList) PutBoard(out, *board);
+  const TProjektInfo& info = projekt.Info;
+  const size_t comment = std::min<size_t>(info.Comment.size(), ProjektCommentCapacity);
+  TPut t = out.Room(4 + 3 * (ProjektInfoCapacity + 1) + 4 + comment);
+  t.I32(projekt.BoardIndex);
+  t.ShortString(info.Title, ProjektInfoCapacity);
+  t.ShortString(info.Author, ProjektInfoCapacity);
+  t.ShortString(info.Company, ProjektInfoCapacity);
+  t.I32(int32_t(comment));
+  std::copy_n(reinterpret_cast<const std::byte*>(info.Comment.data()), comment, t.p);
+  t.p += comment;
+  out.Advance(t);
+}
+
+// The commit waits until the file is on disk; starting the write-back of what
+// is written while the rest is still being built leaves it less to wait for.
+void StartWriteBack(QSaveFile& file, qint64& synced) {
+#if defined(__linux__)
+  constexpr qint64 Step = 16 << 20;
+  const qint64 end = file.pos();
+  if (end - synced < Step || !file.flush()) return;
+  sync_file_range(file.handle(), synced, end - synced, SYNC_FILE_RANGE_WRITE);
+  synced = end;
+#else
+  (void)file;
+  (void)synced;
+#endif
 }
 
 QString CannotWriteText(const QString& name, int language) {
@@ -208,59 +412,17 @@ QString WriteFailedText(const QString& name, const QString& reason, int language
 }  // namespace
 
 void WriteObjekt(const TObjekt& p, TByteWriter& stream) {
-  PutHead(stream, p);
-  WriteStreamString(stream, p.Text);
-  WriteStreamString(stream, p.Name);
-  stream.PutI32(int32_t(p.Groups.size()));
-  {
-    TPut out = Reserve(stream, 4 * p.Groups.size());
-    for (int32_t id : p.Groups) out.I32(id);
-  }
-  switch (p.Kind) {
-    case PAD:
-    case ZONE:
-    case TRACK:
-    case SMDPAD:
-      // Mask-only zones count one point more than they carry; readers rely on it.
-      stream.PutI32(int32_t(p.Points.size()) + (IsMaskOnlyZone(p) ? 1 : 0));
-      PutPoints(stream, p.Points);
-      break;
-    case TEXT:
-      stream.PutI32(int32_t(p.Strokes.size()));
-      for (const auto& s : p.Strokes) {
-        PutHead(stream, *s);
-        stream.PutI32(int32_t(s->Points.size()));
-        PutPoints(stream, s->Points);
-      }
-      break;
-    default: break;
-  }
-  if (IsBauteilName(p)) {
-    stream.PutF32(p.PickOffset.X);
-    stream.PutF32(p.PickOffset.Y);
-    stream.PutU8(p.PickCenter);
-    stream.PutF64(p.PickRotation);
-    WriteStreamString(stream, p.Package);
-    WriteStreamString(stream, p.Comment);
-    stream.PutU8(p.PickPlace);
-  }
+  auto& bytes = stream.Bytes();
+  const size_t at = bytes.size();
+  bytes.resize(at + ObjektRecordSize(p));
+  TPut out{bytes.data() + at};
+  PutObjekt(out, p);
 }
 
 std::vector<std::byte> ProjectFileBytes(const TProjekt& projekt) {
-  TByteWriter w;
-  w.Bytes().reserve(EstimatedSize(projekt));
-  w.PutU32(FileMagic + FileVersion);
-  w.PutI32(int32_t(projekt.BoardList.size()));
-  for (const auto& board : projekt.BoardList) PutBoard(w, *board);
-  w.PutI32(projekt.BoardIndex);
-  const TProjektInfo& info = projekt.Info;
-  PutShortString(w, info.Title, ProjektInfoCapacity);
-  PutShortString(w, info.Author, ProjektInfoCapacity);
-  PutShortString(w, info.Company, ProjektInfoCapacity);
-  const size_t n = std::min<size_t>(info.Comment.size(), ProjektCommentCapacity);
-  w.PutI32(int32_t(n));
-  w.PutBytes(info.Comment.data(), n);
-  return std::move(w.Bytes());
+  TOut out;
+  PutProjekt(out, projekt);
+  return out.Take();
 }
 
 void PrepareProjectForSave(TContext& ctx, TProjekt& projekt, bool autoSaving,
@@ -275,22 +437,26 @@ void PrepareProjectForSave(TContext& ctx, TProjekt& projekt, bool autoSaving,
 TSaveResult SaveBoardFile(TProjekt& projekt, const QString& fileName, bool autoSaving,
                           int language) {
   TSaveResult result;
-  const std::vector<std::byte> bytes = ProjectFileBytes(projekt);
+  result.ErrorTitle = "Korvane";
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly)) {
-    result.ErrorTitle = "Korvane";
     result.ErrorText = CannotWriteText(fileName, language);
     return result;
   }
-  const auto* data = reinterpret_cast<const char*>(bytes.data());
-  const qint64 written = file.write(data, qint64(bytes.size()));
-  if (written != qint64(bytes.size()) || !file.commit()) {
-    const QString reason = file.errorString();
+  qint64 synced = 0;
+  TOut out([&file, &synced](const std::byte* data, size_t n) {
+    if (file.write(reinterpret_cast<const char*>(data), qint64(n)) != qint64(n)) return false;
+    StartWriteBack(file, synced);
+    return true;
+  });
+  PutProjekt(out, projekt);
+  // Until the commit the old file stays as it was.
+  if (!out.Finish() || !file.commit()) {
+    result.ErrorText = WriteFailedText(fileName, file.errorString(), language);
     file.cancelWriting();
-    result.ErrorTitle = "Korvane";
-    result.ErrorText = WriteFailedText(fileName, reason, language);
     return result;
   }
+  result.ErrorTitle.clear();
   result.Succeeded = true;
   if (!autoSaving) projekt.BoardModified = false;
   return result;

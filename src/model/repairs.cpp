@@ -88,12 +88,23 @@ size_t RemoveObjekts(TObjektList& list, const std::function<bool(const TObjekt&)
   return count;  // `dropped` frees the records here
 }
 
+namespace {
+
+bool IsRemovedByCleanup(const TObjekt& p) {
+  if ((p.Kind == TRACK || p.Kind == ZONE) && p.Points.size() < 2) return true;
+  if (p.Layer == 0 || p.Kind == 0) return true;
+  return p.Kind == TEXT && p.Strokes.empty();
+}
+
+}  // namespace
+
+bool NeedsCleanup(const TObjekt& p) {
+  return IsRemovedByCleanup(p) || (p.Kind == PAD && p.Via && IsSilkscreenLayer(p.Layer)) ||
+         (p.Kind == CIRCLE && p.Size.Y > p.Size.X);
+}
+
 bool CleanupObjects(TObjektList& list) {
-  const size_t removed = RemoveObjekts(list, [](const TObjekt& p) {
-    if ((p.Kind == TRACK || p.Kind == ZONE) && p.Points.size() < 2) return true;
-    if (p.Layer == 0 || p.Kind == 0) return true;
-    return p.Kind == TEXT && p.Strokes.empty();
-  });
+  const size_t removed = RemoveObjekts(list, IsRemovedByCleanup);
   for (auto& p : list) {
     if (p->Kind == PAD && p->Via && IsSilkscreenLayer(p->Layer)) p->Via = false;
     if (p->Kind == CIRCLE && p->Size.Y > p->Size.X) {
@@ -105,32 +116,36 @@ bool CleanupObjects(TObjektList& list) {
   return removed > 0;
 }
 
-void NormalizePadSettings(TObjektList& list) {
-  for (auto& p : list) {
-    if (p->Kind == PAD) {
-      if (!IsCopperLayer(p->Layer)) {
-        p->Via = false;
-        p->Thermal = false;
-      }
-      if (!p->Fill) {
-        const uint8_t mask = GetThermalMask(*p, LayerC1);
-        SetThermalMask(*p, LayerC2, mask);
-        SetThermalMask(*p, LayerI1, mask);
-        SetThermalMask(*p, LayerI2, mask);
-      }
-    } else if (p->Kind == SMDPAD && !IsCopperLayer(p->Layer)) {
-      p->Thermal = false;
+void NormalizePadSettingsOf(TObjekt& p) {
+  if (p.Kind == PAD) {
+    if (!IsCopperLayer(p.Layer)) {
+      p.Via = false;
+      p.Thermal = false;
     }
+    if (!p.Fill) {
+      const uint8_t mask = GetThermalMask(p, LayerC1);
+      SetThermalMask(p, LayerC2, mask);
+      SetThermalMask(p, LayerI1, mask);
+      SetThermalMask(p, LayerI2, mask);
+    }
+  } else if (p.Kind == SMDPAD && !IsCopperLayer(p.Layer)) {
+    p.Thermal = false;
+  }
+}
+
+void NormalizePadSettings(TObjektList& list) {
+  for (auto& p : list) NormalizePadSettingsOf(*p);
+}
+
+void ScaleOldArcAnglesOf(TObjekt& p) {
+  if (p.Kind == CIRCLE && p.Spokes < 1000 && p.Width < 1000) {
+    p.Spokes = SaturatingTimes1000(p.Spokes);
+    p.Width = SaturatingTimes1000(p.Width);
   }
 }
 
 void ScaleOldArcAngles(TObjektList& list) {
-  for (auto& p : list) {
-    if (p->Kind == CIRCLE && p->Spokes < 1000 && p->Width < 1000) {
-      p->Spokes = SaturatingTimes1000(p->Spokes);
-      p->Width = SaturatingTimes1000(p->Width);
-    }
-  }
+  for (auto& p : list) ScaleOldArcAnglesOf(*p);
 }
 
 void BuildPadOutlines(TObjektList& list) {
@@ -238,16 +253,11 @@ void ConvertOldTexts(const TContext& ctx, TObjektList& list, double screenDpi) {
   RemoveObjekts(list, [&](const TObjekt& p) { return p.Kind == TTFTEXT || empty.count(&p) > 0; });
 }
 
-void RemoveOrphanParts(TObjektList& list) {
-  for (auto& p : list) p->Mark = 0;
-  auto isLabel = [](const TObjekt& p) { return IsBauteilName(p) || IsBauteilValue(p); };
-  std::unordered_set<uint16_t> withMembers;
-  for (auto& p : list)
-    if (p->BauteilNr != 0 && !isLabel(*p)) withMembers.insert(p->BauteilNr);
+void RemoveOrphanLabels(TObjektList& list, const std::vector<TObjekt*>& labels,
+                        const std::vector<bool>& hasMember) {
   bool anyMarked = false;
-  for (auto& p : list) {
-    if (!isLabel(*p)) continue;
-    if (p->BauteilNr != 0 && withMembers.count(p->BauteilNr) > 0) continue;
+  for (TObjekt* p : labels) {
+    if (p->BauteilNr != 0 && hasMember[p->BauteilNr]) continue;
     if (IsHiddenLabel(*p)) {
       p->Mark = 1;
       anyMarked = true;
@@ -256,6 +266,20 @@ void RemoveOrphanParts(TObjektList& list) {
     }
   }
   if (anyMarked) RemoveObjekts(list, [](const TObjekt& p) { return p.Mark != 0; });
+}
+
+void RemoveOrphanParts(TObjektList& list) {
+  std::vector<TObjekt*> labels;
+  std::vector<bool> hasMember(65536, false);
+  for (auto& p : list) {
+    p->Mark = 0;
+    if (IsBauteilName(*p) || IsBauteilValue(*p)) {
+      labels.push_back(p.get());
+    } else if (p->BauteilNr != 0) {
+      hasMember[p->BauteilNr] = true;
+    }
+  }
+  RemoveOrphanLabels(list, labels, hasMember);
 }
 
 void ConvertOldTextsAllBoards(const TContext& ctx, TProjekt& projekt, double screenDpi,

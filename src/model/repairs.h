@@ -15,14 +15,18 @@
 // 0 and texts without strokes; takes the via flag from pads on silkscreen and
 // orders the radii of rings. True when an object was removed.
 bool CleanupObjects(TObjektList& list);
+// Whether CleanupObjects would remove or change this object.
+bool NeedsCleanup(const TObjekt& p);
 
 // Through-hole flags and thermal connections only on copper; pads without
 // individual spokes get the layer-1 spokes on every copper layer.
 void NormalizePadSettings(TObjektList& list);
+void NormalizePadSettingsOf(TObjekt& p);
 
 // Arcs whose two angles are both below 1000 came from files that stored
 // degrees: they become millidegrees.
 void ScaleOldArcAngles(TObjektList& list);
+void ScaleOldArcAnglesOf(TObjekt& p);
 
 // Old files carry no outline points: pads and SMD pads get theirs, then the old
 // two-point lines become tracks.
@@ -45,6 +49,11 @@ bool IsEmptyText(const TObjekt& p);
 // Component labels whose component has nothing but labels: hidden ones go,
 // shown ones become plain texts.
 void RemoveOrphanParts(TObjektList& list);
+// RemoveOrphanParts for a reader that has already cleared every Mark and
+// gathered, on its way through the list, the component labels and which
+// component numbers have a member other than a label.
+void RemoveOrphanLabels(TObjektList& list, const std::vector<TObjekt*>& labels,
+                        const std::vector<bool>& hasMember);
 // Both of the above on every board from firstBoard on. ctx is the working state
 // of the current board; each other board lends its own active layer.
 void ConvertOldTextsAllBoards(const TContext& ctx, TProjekt& projekt, double screenDpi,

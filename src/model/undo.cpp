@@ -4,6 +4,8 @@
 #include <bit>
 #include <cassert>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -18,25 +20,37 @@ bool HasPointList(uint8_t kind) {
 
 bool IsNameLabel(const TObjekt& o) { return o.Kind == TEXT && (o.Form & 1) != 0; }
 
-// Source object -> its copy, for one copy batch. The copy of the k-th marked
-// source sits at first + k; an open-addressing table keeps the lookups cheap
-// on boards of a hundred thousand objects.
+// Source object -> its copy. An open-addressing table keeps the lookups
+// cheap on boards of a hundred thousand objects; its storage is kept between
+// copies, since a fresh multi-megabyte table per edit costs more than filling
+// it. One map at a time.
 class TCopyMap {
  public:
-  TCopyMap(const TObjektList& source, TObjektList& copy, std::size_t first) {
-    std::size_t marked = 0;
-    for (const TObjektPtr& s : source) marked += (s && s->CopyMark) ? 1 : 0;
-    const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(16, 2 * marked));
+  explicit TCopyMap(std::size_t expected) : slots_(Storage()) {
+    const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(16, 2 * expected));
     slots_.assign(capacity, {nullptr, nullptr});
     mask_ = capacity - 1;
     shift_ = 64 - std::countr_zero(capacity);
+  }
+  TCopyMap(const TCopyMap&) = delete;
+  TCopyMap& operator=(const TCopyMap&) = delete;
+
+  // The batch rule: the copy of the k-th marked source sits at first + k.
+  static void AddMarked(TCopyMap& map, const TObjektList& source, const TObjektList& copy,
+                        std::size_t first) {
     std::size_t target = first;
     for (const TObjektPtr& s : source) {
-      if (!s || !s->CopyMark) continue;
+      if (!s->CopyMark) continue;
       // A batch with fewer copies than marks maps the surplus to nothing.
       if (target >= copy.size()) break;
-      Insert(s.get(), copy[target++].get());
+      map.Insert(s.get(), copy[target++].get());
     }
+  }
+
+  void Insert(const TObjekt* key, TObjekt* value) {
+    std::size_t i = Slot(key);
+    while (slots_[i].first && slots_[i].first != key) i = (i + 1) & mask_;
+    slots_[i] = {key, value};
   }
 
   TObjekt* Find(const TObjekt* key) const {
@@ -48,59 +62,81 @@ class TCopyMap {
   }
 
  private:
+  using TSlots = std::vector<std::pair<const TObjekt*, TObjekt*>>;
+
+  static TSlots& Storage() {
+    thread_local TSlots slots;
+    return slots;
+  }
+
   std::size_t Slot(const TObjekt* key) const {
     // Fibonacci hashing: the top bits of the product are the well-mixed ones.
     const uint64_t v = reinterpret_cast<std::uintptr_t>(key);
     return static_cast<std::size_t>((v * 0x9E3779B97F4A7C15ull) >> shift_);
   }
 
-  void Insert(const TObjekt* key, TObjekt* value) {
-    std::size_t i = Slot(key);
-    while (slots_[i].first && slots_[i].first != key) i = (i + 1) & mask_;
-    slots_[i] = {key, value};
-  }
-
-  std::vector<std::pair<const TObjekt*, TObjekt*>> slots_;
+  TSlots& slots_;
   std::size_t mask_ = 0;
   int shift_ = 60;
 };
 
-bool BatchHasLinks(const TObjektList& copy, std::size_t first) {
-  for (std::size_t i = first; i < copy.size(); ++i) {
-    const TObjekt& o = *copy[i];
-    if (!o.Links.empty() || o.RouteStart || o.RouteEnd) return true;
-  }
-  return false;
+bool HasLinks(const TObjekt& o) { return !o.Links.empty() || o.RouteStart || o.RouteEnd; }
+
+std::size_t CountMarked(const TObjektList& source) {
+  return static_cast<std::size_t>(
+      std::count_if(source.begin(), source.end(), [](const TObjektPtr& s) { return s->CopyMark; }));
 }
 
 // Every kind is relinked, not only pads: a link that no copy can take is
 // dropped rather than left pointing at the source.
-void RelinkPads(const TCopyMap& map, TObjektList& copy, std::size_t first) {
-  for (std::size_t i = first; i < copy.size(); ++i) {
-    std::vector<TObjekt*>& links = copy[i]->Links;
-    std::size_t kept = 0;
-    for (TObjekt* link : links) {
-      if (TObjekt* c = map.Find(link)) links[kept++] = c;
-    }
-    links.resize(kept);
+void RelinkLinks(const TCopyMap& map, TObjekt& o) {
+  std::size_t kept = 0;
+  for (TObjekt* link : o.Links) {
+    if (TObjekt* c = map.Find(link)) o.Links[kept++] = c;
   }
+  o.Links.resize(kept);
 }
 
 // Route ends of any object, autorouted or not: a stale end left on a track
 // whose flag was cleared would otherwise outlive the source list.
-void RelinkEnds(const TCopyMap& map, TObjektList& copy, std::size_t first) {
-  for (std::size_t i = first; i < copy.size(); ++i) {
-    TObjekt& o = *copy[i];
-    o.RouteStart = map.Find(o.RouteStart);
-    o.RouteEnd = map.Find(o.RouteEnd);
-  }
+void RelinkEnds(const TCopyMap& map, TObjekt& o) {
+  o.RouteStart = map.Find(o.RouteStart);
+  o.RouteEnd = map.Find(o.RouteEnd);
 }
 
-void RelinkBatch(const TObjektList& source, TObjektList& copy, std::size_t first) {
-  if (!BatchHasLinks(copy, first)) return;
-  const TCopyMap map(source, copy, first);
-  RelinkPads(map, copy, first);
-  RelinkEnds(map, copy, first);
+// Brings a used record back to the state NewObjekt gives it, keeping the
+// storage of its lists and its strokes for the copy that follows: on a big
+// board, freeing and allocating every record and list of a snapshot costs more
+// than the copy itself. CopyObjekt reuses or frees the strokes.
+void Renew(TObjekt& o) {
+  std::vector<TFloatPoint> points = std::move(o.Points);
+  std::vector<int32_t> groups = std::move(o.Groups);
+  std::vector<TObjekt*> links = std::move(o.Links);
+  TObjektList strokes = std::move(o.Strokes);
+  std::destroy_at(&o);
+  std::construct_at(&o);
+  o.Visible = true;  // the one field NewObjekt sets beyond the zero state
+  points.clear();
+  groups.clear();
+  links.clear();
+  o.Points = std::move(points);
+  o.Groups = std::move(groups);
+  o.Links = std::move(links);
+  o.Strokes = std::move(strokes);
+}
+
+// dest's records become copies of source's, in order; records dest already
+// holds are reused, surplus ones freed. Links still point at the sources.
+void CopyRecords(TObjektList& dest, TObjektList& source) {
+  if (dest.size() > source.size()) dest.resize(source.size());
+  dest.reserve(source.size());
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    if (i < dest.size())
+      Renew(*dest[i]);
+    else
+      dest.push_back(NewObjekt());
+    CopyObjekt(*source[i], *dest[i]);
+  }
 }
 
 void Unselect(TObjekt& o) {
@@ -108,28 +144,79 @@ void Unselect(TObjekt& o) {
   for (TObjektPtr& stroke : o.Strokes) stroke->Selected = false;
 }
 
-// Deep copies of all of source appended to dest, linked among themselves. Not
-// subject to UndoSuppressed: undo itself must never lose a list.
-void AppendCopies(TObjektList& dest, TObjektList& source, bool unselect) {
-  const std::size_t first = dest.size();
-  dest.reserve(first + source.size());
-  for (TObjektPtr& s : source) {
-    TObjektPtr d = NewObjekt();
-    CopyObjekt(*s, *d);
-    if (unselect) Unselect(*d);
-    dest.push_back(std::move(d));
+// The records of a list lie scattered over the heap, so the copy loop waits
+// on memory; asking for the records a few steps ahead hides most of that.
+constexpr std::size_t kPrefetchAhead = 4;
+
+void PrefetchRecord(const TObjekt* o) {
+  const char* p = reinterpret_cast<const char*>(o);
+  for (std::size_t line = 0; line < sizeof(TObjekt); line += 64) __builtin_prefetch(p + line);
+}
+
+// The point and link lists are separate blocks; by the time the record has
+// arrived their addresses are known.
+void PrefetchLists(const TObjekt& o) {
+  if (!o.Points.empty()) __builtin_prefetch(o.Points.data());
+  if (!o.Links.empty()) __builtin_prefetch(o.Links.data());
+  if (!o.Strokes.empty()) __builtin_prefetch(o.Strokes.data());
+}
+
+enum class TCopyMode : uint8_t { Append, ReplaceUnselected };
+
+void MapWholeBatch(TCopyMap& map, const TObjektList& source, const TObjektList& dest,
+                   std::size_t first) {
+  // Every source gets marked by its copy, so the k-th marked source is
+  // source[k] and its copy dest[first + k].
+  for (std::size_t i = 0; i < source.size(); ++i)
+    map.Insert(source[i].get(), dest[first + i].get());
+}
+
+// Copies of all of source, appended to dest or replacing its objects (whose
+// records are then reused), linked among themselves. The copies' records are
+// all in place before the loop, so a copy is relinked while it is still in
+// the cache; the map is built from the two pointer arrays when the first
+// linked object turns up. Not subject to UndoSuppressed: undo itself must
+// never lose a list.
+void CopyWholeList(TObjektList& dest, TObjektList& source, TCopyMode mode) {
+  const std::size_t n = source.size();
+  const std::size_t first = mode == TCopyMode::Append ? dest.size() : 0;
+  if (dest.size() > first + n) dest.resize(first + n);
+  const std::size_t reused = dest.size();  // records below this index are renewed
+  dest.reserve(first + n);
+  while (dest.size() < first + n) dest.push_back(NewObjekt());
+  std::optional<TCopyMap> map;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t at = first + i;
+    if (i + 2 * kPrefetchAhead < n) {
+      PrefetchRecord(source[i + 2 * kPrefetchAhead].get());
+      PrefetchRecord(dest[at + 2 * kPrefetchAhead].get());
+    }
+    if (i + kPrefetchAhead < n) {
+      PrefetchLists(*source[i + kPrefetchAhead]);
+      PrefetchLists(*dest[at + kPrefetchAhead]);
+    }
+    TObjekt& d = *dest[at];
+    if (at < reused) Renew(d);
+    CopyObjekt(*source[i], d);
+    if (mode == TCopyMode::ReplaceUnselected) Unselect(d);
+    if (!HasLinks(d)) continue;
+    if (!map) MapWholeBatch(map.emplace(n), source, dest, first);
+    RelinkLinks(*map, d);
+    RelinkEnds(*map, d);
   }
-  RelinkBatch(source, dest, first);
   assert(first != 0 || CheckLinks(dest) || !CheckLinks(source));
 }
 
-TUndoSnapshotPtr SnapshotOf(const TContext& ctx, TObjektList& objekts) {
-  auto snap = std::make_unique<TUndoSnapshot>();
+// A snapshot of the board; spare, a snapshot that fell out of the history,
+// lends its records.
+TUndoSnapshotPtr SnapshotOf(const TContext& ctx, TObjektList& objekts,
+                            TUndoSnapshotPtr spare = nullptr) {
+  TUndoSnapshotPtr snap = spare ? std::move(spare) : std::make_unique<TUndoSnapshot>();
   snap->OriginX = ctx.UserOrigin.X;
   snap->OriginY = ctx.UserOrigin.Y;
   snap->BoardWidth = ctx.BoardWidth;
   snap->BoardHeight = ctx.BoardHeight;
-  AppendCopies(snap->ObjektList, objekts, true);
+  CopyWholeList(snap->ObjektList, objekts, TCopyMode::ReplaceUnselected);
   return snap;
 }
 
@@ -192,15 +279,10 @@ void CopyObjekt(TObjekt& s, TObjekt& d) {
     // A pad's outline points were built with this grow amount.
     d.DrcEnlargement = s.DrcEnlargement;
   }
-  if (s.Kind == TEXT) {
+  if (s.Kind == TEXT)
+    CopyRecords(d.Strokes, s.Strokes);
+  else
     d.Strokes.clear();
-    d.Strokes.reserve(s.Strokes.size());
-    for (TObjektPtr& stroke : s.Strokes) {
-      TObjektPtr c = NewObjekt();
-      CopyObjekt(*stroke, *c);
-      d.Strokes.push_back(std::move(c));
-    }
-  }
   if (IsNameLabel(s)) {
     d.PickOffset = s.PickOffset;
     d.PickCenter = s.PickCenter;
@@ -218,23 +300,24 @@ void CopyObjekt(TObjekt& s, TObjekt& d) {
 }
 
 void AppendObjektCopies(TObjektList& dest, TObjektList& source) {
-  AppendCopies(dest, source, false);
+  CopyWholeList(dest, source, TCopyMode::Append);
 }
 
 void CopyObjektList(const TContext& ctx, TObjektList& dest, TObjektList& source) {
   if (ctx.UndoSuppressed) return;
-  ClearObjektList(dest);
-  AppendCopies(dest, source, true);
+  CopyWholeList(dest, source, TCopyMode::ReplaceUnselected);
 }
 
 void RelinkPadConnections(const TObjektList& source, TObjektList& copy, std::size_t first) {
-  if (!BatchHasLinks(copy, first)) return;
-  RelinkPads(TCopyMap(source, copy, first), copy, first);
+  TCopyMap map(CountMarked(source));
+  TCopyMap::AddMarked(map, source, copy, first);
+  for (std::size_t i = first; i < copy.size(); ++i) RelinkLinks(map, *copy[i]);
 }
 
 void RelinkTrackEnds(const TObjektList& source, TObjektList& copy, std::size_t first) {
-  if (!BatchHasLinks(copy, first)) return;
-  RelinkEnds(TCopyMap(source, copy, first), copy, first);
+  TCopyMap map(CountMarked(source));
+  TCopyMap::AddMarked(map, source, copy, first);
+  for (std::size_t i = first; i < copy.size(); ++i) RelinkEnds(map, *copy[i]);
 }
 
 void FreeObjektList(TObjektList& list) { TObjektList().swap(list); }
@@ -248,8 +331,12 @@ bool PushUndoSnapshot(TContext& ctx, TProjekt& projekt) {
   // A loop rather than one step: a depth lowered in the options must shrink
   // the list to the new bound.
   const std::size_t keep = static_cast<std::size_t>(std::max(ctx.UndoDepth, 0));
-  while (board->UndoList.size() > keep) board->UndoList.pop_front();
-  board->UndoList.push_back(SnapshotOf(ctx, board->Platine.ObjektList));
+  TUndoSnapshotPtr spare;
+  while (board->UndoList.size() > keep) {
+    spare = std::move(board->UndoList.front());
+    board->UndoList.pop_front();
+  }
+  board->UndoList.push_back(SnapshotOf(ctx, board->Platine.ObjektList, std::move(spare)));
   board->RedoList.clear();
   projekt.BoardModified = true;
   return true;

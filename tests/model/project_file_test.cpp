@@ -262,20 +262,36 @@ void ExpectRefusedUnchanged(std::span<const std::byte> data, bool append, const 
 
 TEST(ProjectFile, EveryTruncatedPrefixIsRefusedAndChangesNothing) {
   const std::vector<std::byte> bytes = ProjectFileBytes(MakeProject());
-  TContext ctx;
-  for (size_t n = 0; n < bytes.size(); ++n) {
-    const std::span<const std::byte> prefix(bytes.data(), n);
-    try {
-      ReadProjectBytes(ctx, prefix, "cut.kvb6", TLoadOptions{});
-      ADD_FAILURE() << "prefix of " << n << " bytes was accepted";
-    } catch (const TReadError& e) {
-      EXPECT_LE(e.Offset, n) << n;
+  for (bool append : {false, true}) {
+    SCOPED_TRACE(append ? "appending" : "replacing");
+    TContext ctx;
+    TProjekt open = MakeProject();
+    open.BoardIndex = 0;
+    open.BoardModified = true;
+    const std::vector<std::byte> before = ProjectFileBytes(open);
+    const TContext ctxBefore = ctx;
+    TLoadOptions options;
+    options.AppendBoardsOnLoad = append;
+    for (size_t n = 0; n < bytes.size(); ++n) {
+      try {
+        LoadBoardData(ctx, open, std::span(bytes.data(), n), "cut.kvb6", options);
+        ADD_FAILURE() << "prefix of " << n << " bytes was accepted";
+        break;
+      } catch (const TReadError& e) {
+        EXPECT_LE(e.Offset, n);
+      }
+      // Checking every prefix in full would take long; the open project is
+      // compared for a spread of them, the cheap fields for all.
+      ASSERT_EQ(open.BoardList.size(), 2u) << n;
+      ASSERT_EQ(open.BoardIndex, 0) << n;
+      ASSERT_TRUE(open.BoardModified) << n;
+      ASSERT_FALSE(ctx.PaintLocked) << n;
+      if (n % 97 == 0) ASSERT_EQ(FirstDifference(ProjectFileBytes(open), before), -1) << n;
     }
-  }
-  // A few of them through the full load, replacing and appending.
-  for (size_t n : {size_t(0), size_t(3), size_t(540), bytes.size() / 2, bytes.size() - 1}) {
-    ExpectRefusedUnchanged(std::span(bytes.data(), n), false, "replacing");
-    ExpectRefusedUnchanged(std::span(bytes.data(), n), true, "appending");
+    EXPECT_EQ(FirstDifference(ProjectFileBytes(open), before), -1);
+    EXPECT_EQ(ctx.BoardWidth, ctxBefore.BoardWidth);
+    EXPECT_EQ(ctx.ActiveLayer, ctxBefore.ActiveLayer);
+    EXPECT_EQ(ctx.AutoGroundPlane, ctxBefore.AutoGroundPlane);
   }
 }
 

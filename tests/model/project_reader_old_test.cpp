@@ -6,8 +6,10 @@
 #include <cmath>
 #include <limits>
 
+#include "model/board_list.h"
 #include "model/layers.h"
 #include "model/project_file.h"
+#include "model/project_reader_detail.h"
 #include "project_bytes.h"
 
 using testbytes::Header;
@@ -597,6 +599,188 @@ TEST(ReaderV6, HandMadeFileReadsAsWritten) {
   EXPECT_EQ(track.RouteStart, &pad1);
   EXPECT_EQ(track.RouteEnd, nullptr);
   EXPECT_EQ(p.Info.Title, "T");
+}
+
+// ------------------------------------------------------------ across versions
+
+TEST(ReaderOld, EveryTruncatedPrefixIsRefused) {
+  std::vector<std::pair<std::string, TBytes>> files = {{"v0", FileV2(0)}, {"v1", FileV2(1)},
+                                                       {"v2", FileV2(2)}, {"v3", FileV3()},
+                                                       {"v4", FileV4()}, {"v5", FileV5()},
+                                                       {"v6", FileV6()}};
+  TContext ctx;
+  for (const auto& [name, file] : files) {
+    SCOPED_TRACE(name);
+    ASSERT_NO_THROW(Read(file));
+    for (size_t n = 0; n < file.Size(); ++n) {
+      const std::span<const std::byte> prefix(file.Bytes().data(), n);
+      EXPECT_THROW(ReadProjectBytes(ctx, prefix, "cut.kvb", TLoadOptions{}), TReadError) << n;
+    }
+  }
+}
+
+TEST(ReaderOld, AppendingAVersionOneFileKeepsItsBoardSize) {
+  TContext ctx;
+  TProjekt projekt;
+  NewBoard(ctx, projekt, "Mine", 1600000, 1000000);
+  projekt.BoardModified = false;
+  const TBytes file = FileV2(1);
+  TLoadOptions options;
+  options.AppendBoardsOnLoad = true;
+  const TLoadResult r = LoadBoardData(ctx, projekt, file.Span(), "old.kvb", options);
+  EXPECT_EQ(r.FirstNew, 1);
+  ASSERT_EQ(projekt.BoardList.size(), 2u);
+  EXPECT_EQ(projekt.BoardList[1]->TabText, "Board 1 ");
+  EXPECT_EQ(projekt.BoardIndex, 1);
+  EXPECT_TRUE(projekt.BoardModified);
+  // The board's own size and origin, not those of a new board.
+  EXPECT_EQ(ctx.BoardWidth, 800000);
+  EXPECT_EQ(ctx.BoardHeight, 500000);
+  EXPECT_EQ(ctx.UserOrigin, (TIntPoint{0, -500000}));
+  EXPECT_EQ(projekt.BoardList[0]->Platine.Width, 1600000);
+}
+
+TEST(ReaderOld, ReplacingLoadUsesTheGivenBoardName) {
+  TContext ctx;
+  TProjekt projekt;
+  TLoadOptions options;
+  options.DefaultBoardName = "Carte 1";
+  LoadBoardData(ctx, projekt, FileV2(0).Span(), "old.kvb", options);
+  ASSERT_EQ(projekt.BoardList.size(), 1u);
+  EXPECT_EQ(projekt.BoardList[0]->TabText, "Carte 1 ");
+  EXPECT_FALSE(projekt.BoardModified);
+  EXPECT_EQ(projekt.BoardIndex, 0);
+}
+
+TEST(ScaleOldObjekt, AbsurdValuesBecomeZeroBeforeScaling) {
+  struct TCase {
+    float in;
+    float out;
+  };
+  const TCase cases[] = {{12.5f, 1250}, {-10000000, -1e9f}, {10000001, 0}, {-2e7f, 0},
+                         {std::numeric_limits<float>::quiet_NaN(), 0}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.in);
+    TObjekt p;
+    p.Kind = TRACK;
+    p.Pos = {c.in, c.in};
+    p.Size = {c.in, c.in};
+    projectfile::ScaleOldObjekt(p);
+    EXPECT_FLOAT_EQ(p.Pos.X, c.out);
+    EXPECT_FLOAT_EQ(p.Size.Y, c.out);
+  }
+  TObjekt p;
+  p.Kind = ZONE;
+  p.Width = 9999999;
+  p.Clearance = 20000000;
+  projectfile::ScaleOldObjekt(p);
+  EXPECT_EQ(p.Width, 999999900);
+  EXPECT_EQ(p.Clearance, 0);
+  p.Width = 10000000;  // too large to scale: left as it is
+  projectfile::ScaleOldObjekt(p);
+  EXPECT_EQ(p.Width, 10000000);
+  for (uint8_t kind : {CIRCLE, TEXT}) {
+    TObjekt q;
+    q.Kind = kind;
+    q.Width = 90;
+    q.Size = {2, 1};
+    projectfile::ScaleOldObjekt(q);
+    EXPECT_EQ(q.Width, 90);
+    EXPECT_FLOAT_EQ(q.Size.Y, kind == TEXT ? 1 : 100);
+  }
+}
+
+TEST(ConvertObjektV4, TextRotationInQuarterTurns) {
+  const std::pair<int32_t, int32_t> cases[] = {{0, 0}, {1, 90}, {2, 180}, {3, 270}, {4, 0}, {-1, 0}};
+  for (auto [stored, degrees] : cases) {
+    SCOPED_TRACE(stored);
+    TRecord h = HeadV4(TEXT, 0, 0, 100, 1, 1, LayerS1);
+    h.I32(31, stored).U8(55, 1);
+    TObjekt p;
+    projectfile::ConvertObjektV4(h.Bytes().data(), p);
+    EXPECT_EQ(p.SpokeWidth, degrees);
+    EXPECT_TRUE(p.HatchAuto);
+    EXPECT_FALSE(p.SolderMask);
+  }
+}
+
+// A v3 board of the given heads (pads carry a partner), without links.
+TBytes FileV3Of(const std::vector<std::pair<TRecord, int32_t>>& objects) {
+  TBytes f;
+  f.U32(Header(3)).I32(1).Short("B", 30).Append(PlatineV3().Bytes());
+  f.I32(int32_t(objects.size()));
+  size_t pads = 0;
+  for (const auto& [head, partner] : objects) {
+    f.Append(head.Bytes()).I32(0);
+    const uint8_t kind = uint8_t(head.Bytes()[0]);
+    if (kind == TRACK || kind == ZONE) f.I32(2).I32(0).I32(0).I32(10).I32(0);
+    if (kind == PAD) {
+      f.I32(partner);
+      ++pads;
+    }
+  }
+  for (size_t i = 0; i < pads; ++i) f.I32(0);
+  f.I32(0).Zeros(8);
+  return f;
+}
+
+TEST(ReaderV3, OnlyTwoPadsNamingEachOtherMerge) {
+  const TRecord pad = HeadV3(PAD, 0, 0, 30, 10, 0, LayerC1, PadRound);
+  const TRecord track = HeadV3(TRACK, 0, 0, 0, 0, 10, LayerC1);
+  // A pad naming itself stays a pad of its own.
+  TProjekt p = Read(FileV3Of({{pad, 0}}));
+  ASSERT_EQ(Objects(p).size(), 1u);
+  EXPECT_FALSE(Objects(p)[0]->Via);
+  // A pad naming a track (whose partner index reads as 0) keeps the track.
+  p = Read(FileV3Of({{pad, 1}, {track, 0}}));
+  ASSERT_EQ(Objects(p).size(), 2u);
+  EXPECT_FALSE(Objects(p)[0]->Via);
+  // Three pads, two of which claim the same partner: one pair merges.
+  p = Read(FileV3Of({{pad, 1}, {pad, 0}, {pad, 1}}));
+  ASSERT_EQ(Objects(p).size(), 2u);
+  EXPECT_TRUE(Objects(p)[0]->Via);
+  EXPECT_FALSE(Objects(p)[1]->Via);
+}
+
+TEST(ReaderV2, TrueTypeTextEndsAtAZeroByte) {
+  TBytes f;
+  f.U32(Header(2)).I32(100).I32(100).I16(1);
+  TRecord h = HeadV2(TTFTEXT, 0, 0, 10, -10, -300, LayerS1);
+  h.U8(14, 3).U8(15, 'A').U8(16, 0).U8(17, 'B');
+  f.Append(h.Bytes()).I16(0);
+  const TProjekt p = Read(f);
+  ASSERT_EQ(Objects(p).size(), 1u);
+  EXPECT_EQ(Objects(p)[0]->Text, "A");  // as a stream string would read it back
+}
+
+TEST(ReaderOld, DamagedOldFieldsAreRefused) {
+  TBytes longText;
+  longText.U32(Header(2)).I32(100).I32(100).I16(1);
+  longText.Append(HeadV2(TTFTEXT, 0, 0, 0, 0, 0, LayerS1).U8(14, 16).Bytes()).I16(0);
+  const TBytes badLayer = FileV3Of({{HeadV3(TRACK, 0, 0, 0, 0, 10, 9), 0}});
+  const TBytes farAway = FileV3Of({{HeadV3(TRACK, 2000000, 0, 0, 0, 10, 1), 0}});  // 2e8 units
+  TBytes noBoards;
+  noBoards.U32(Header(4)).I32(0).I32(0);
+  // The position is in range, the outline built from it is not.
+  const TBytes bigPad = FileV3Of({{HeadV3(PAD, 999000, 0, 20000, 100, 0, LayerC1, PadRound), -1}});
+  const TBytes negativeArc = FileV3Of({{HeadV3(CIRCLE, 0, 0, 10, 5, 90, LayerS1).I32(47, -1), 0}});
+  const std::pair<const char*, TBytes> cases[] = {
+      {"text length 16", longText},
+      {"layer 9", badLayer},
+      {"position x 200000000", farAway},
+      {"board count 0", noBoards},
+      {"built on reading reaches (101900000, 0)", bigPad},
+      {"start angle -1, allowed 0 or more", negativeArc},
+  };
+  for (const auto& [message, file] : cases) {
+    SCOPED_TRACE(message);
+    try {
+      Read(file);
+      ADD_FAILURE() << "accepted";
+    } catch (const TReadError& e) {
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
+  }
 }
 
 }  // namespace

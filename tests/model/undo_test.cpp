@@ -384,6 +384,148 @@ TEST(CopyObjektTest, ZonesComeOutClosedAndPadsKeepTheirPartners) {
   EXPECT_EQ(pc->Links[0], partner.get());  // re-pointed by the relink, not here
 }
 
+// Every field, memory-only ones included; links compared by list position.
+void ExpectSameObjekt(const TObjekt& a, const TObjekt& b, const TObjektList& la,
+                      const TObjektList& lb) {
+  const auto pos = [](const TObjektList& l, const TObjekt* p) -> long {
+    if (!p) return -1;
+    for (std::size_t i = 0; i < l.size(); ++i)
+      if (l[i].get() == p) return static_cast<long>(i);
+    return -2;
+  };
+  EXPECT_EQ(a.Kind, b.Kind);
+  EXPECT_EQ(a.Pos, b.Pos);
+  EXPECT_EQ(a.Size, b.Size);
+  EXPECT_EQ(a.Width, b.Width);
+  EXPECT_EQ(a.Selected, b.Selected);
+  EXPECT_EQ(a.Layer, b.Layer);
+  EXPECT_EQ(a.Form, b.Form);
+  EXPECT_EQ(a.Points, b.Points);
+  EXPECT_EQ(a.BauteilNr, b.BauteilNr);
+  EXPECT_EQ(a.Mark, b.Mark);
+  EXPECT_EQ(a.Spokes, b.Spokes);
+  EXPECT_EQ(a.Groups, b.Groups);
+  EXPECT_EQ(a.Reserved1, b.Reserved1);
+  EXPECT_EQ(a.Fill, b.Fill);
+  EXPECT_EQ(a.Clearance, b.Clearance);
+  ASSERT_EQ(a.Links.size(), b.Links.size());
+  for (std::size_t i = 0; i < a.Links.size(); ++i)
+    EXPECT_EQ(pos(la, a.Links[i]), pos(lb, b.Links[i]));
+  EXPECT_EQ(a.Autorouted, b.Autorouted);
+  EXPECT_EQ(a.Thermal, b.Thermal);
+  EXPECT_EQ(a.HatchAuto, b.HatchAuto);
+  EXPECT_EQ(a.Cutout, b.Cutout);
+  EXPECT_EQ(a.SpokeWidth, b.SpokeWidth);
+  EXPECT_EQ(a.Via, b.Via);
+  EXPECT_EQ(a.SolderMask, b.SolderMask);
+  EXPECT_EQ(a.Reserved2, b.Reserved2);
+  EXPECT_EQ(a.ThermalMarker, b.ThermalMarker);
+  EXPECT_EQ(a.Reserved3, b.Reserved3);
+  EXPECT_EQ(a.MaskOnly, b.MaskOnly);
+  EXPECT_EQ(a.Reserved4, b.Reserved4);
+  EXPECT_EQ(a.Closed, b.Closed);
+  EXPECT_EQ(a.PartnerIndex, b.PartnerIndex);
+  EXPECT_EQ(a.PrintMode, b.PrintMode);
+  EXPECT_EQ(a.CopyMark, b.CopyMark);
+  EXPECT_EQ(pos(la, a.RouteStart), pos(lb, b.RouteStart));
+  EXPECT_EQ(pos(la, a.RouteEnd), pos(lb, b.RouteEnd));
+  EXPECT_EQ(a.Text, b.Text);
+  EXPECT_EQ(a.Name, b.Name);
+  EXPECT_EQ(a.PickOffset, b.PickOffset);
+  EXPECT_EQ(a.PickCenter, b.PickCenter);
+  EXPECT_EQ(a.PickRotation, b.PickRotation);
+  EXPECT_EQ(a.Package, b.Package);
+  EXPECT_EQ(a.Comment, b.Comment);
+  EXPECT_EQ(a.PickPlace, b.PickPlace);
+  EXPECT_EQ(a.DrcNet.size(), b.DrcNet.size());
+  EXPECT_EQ(a.Outline == nullptr, b.Outline == nullptr);
+  EXPECT_EQ(a.OutlineKey, b.OutlineKey);
+  EXPECT_EQ(a.GrownOutline == nullptr, b.GrownOutline == nullptr);
+  EXPECT_EQ(a.ClipState, b.ClipState);
+  EXPECT_EQ(a.ViaSaved, b.ViaSaved);
+  EXPECT_EQ(a.Visible, b.Visible);
+  EXPECT_EQ(a.DrcBounds, b.DrcBounds);
+  EXPECT_EQ(a.DrcEnlargement, b.DrcEnlargement);
+  ASSERT_EQ(a.Strokes.size(), b.Strokes.size());
+  for (std::size_t i = 0; i < a.Strokes.size(); ++i)
+    ExpectSameObjekt(*a.Strokes[i], *b.Strokes[i], a.Strokes, b.Strokes);
+}
+
+// A list of every kind, with working fields set as painting, checks and tools
+// leave them.
+void BuildVaried(TObjektList& list, int strokes, bool dirty) {
+  TLinkedFixture f = BuildLinked(list);
+  TObjektPtr zone = NewObjekt();
+  InitZone(*zone, 2000, LayerC1);
+  AppendPoint(*zone, {0, 0});
+  AppendPoint(*zone, {5, 5});
+  list.push_back(std::move(zone));
+  TObjektPtr text = NewObjekt();
+  InitText(*text, {3, 4}, "a text longer than the short-string buffer", 45, 9000, 1, 1, LayerS2,
+           false, true);
+  text->Form = 1;
+  text->Package = "SOT-23";
+  for (int i = 0; i < strokes; ++i) {
+    TObjektPtr s = NewObjekt();
+    InitTrack(*s, 900, LayerS2);
+    AppendPoint(*s, {float(i), 0});
+    AppendPoint(*s, {float(i), 9});
+    s->Selected = dirty;
+    text->Strokes.push_back(std::move(s));
+  }
+  list.push_back(std::move(text));
+  if (!dirty) return;
+  for (TObjektPtr& o : list) {
+    o->Selected = true;
+    o->PrintMode = true;
+    o->CopyMark = true;
+    o->PartnerIndex = 17;
+    o->ClipState = 1;
+    o->ViaSaved = true;
+    o->Visible = false;
+    o->DrcBounds = {1, 2, 3, 4};
+    o->DrcEnlargement = 55;
+    o->OutlineKey = 99;
+    o->Outline = std::make_unique<TPolygon32>();
+    o->GrownOutline = std::make_unique<TPolygon32>();
+    o->DrcNet.push_back(f.padA);
+    o->Package = "leftover";
+    o->Comment = "leftover";
+    o->PickPlace = true;
+  }
+}
+
+TEST(CopyObjektListTest, ReusedRecordsGiveTheSameCopiesAsNewOnes) {
+  TContext ctx;
+  TObjektList source;
+  BuildVaried(source, 3, false);
+  source[4]->Closed = false;  // a zone still open in the source
+  TObjektList fresh;
+  CopyObjektList(ctx, fresh, source);
+  struct Case {
+    const char* name;
+    int strokes;
+    std::size_t extraRecords;
+  };
+  const Case cases[] = {{"fewer strokes in the old records", 1, 0},
+                        {"more strokes and surplus records", 8, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Old records of other kinds at every position, full of working state.
+    TObjektList used;
+    BuildVaried(used, c.strokes, true);
+    std::reverse(used.begin(), used.end());
+    for (std::size_t i = 0; i < c.extraRecords; ++i) BuildVaried(used, 2, true);
+    CopyObjektList(ctx, used, source);
+    ASSERT_EQ(used.size(), fresh.size());
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+      SCOPED_TRACE(i);
+      ExpectSameObjekt(*fresh[i], *used[i], fresh, used);
+    }
+    EXPECT_TRUE(CheckLinks(used));
+  }
+}
+
 TEST(CopyObjektListTest, DoesNothingWhileSuppressed) {
   TContext ctx;
   TObjektList source;

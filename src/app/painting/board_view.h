@@ -1,0 +1,72 @@
+#pragma once
+// The main view's picture, headless: the frame of the scroll box's client
+// area that the view widget shows, repainted whole or in a dirty rectangle,
+// and the snapshot of it that tools draw their overlays over.
+//
+// The frame keeps the last picture while PaintLocked is set, so the widget
+// always has something to show. A dirty-rectangle repaint gives, inside the
+// rectangle, exactly the pixels of a full repaint: it paints the objects
+// whose cached bounds come near the rectangle, and all per-pixel work is kept
+// inside it.
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+#include <optional>
+
+#include "app/painting/objekt_index.h"
+#include "app/painting/paint_scene.h"
+#include "model/board.h"
+#include "model/context.h"
+#include "model/objekt.h"
+#include "model/render/agg_primitives.h"
+
+class TBoardView {
+ public:
+  // The scroll box's client area (the frame's size) and the board-sized paint
+  // box inside it. An empty paint box size means the board at the zoom.
+  void SetViewSize(QSize clientSize, QSize paintBoxSize = {});
+  QSize ClientSize() const { return ClientSize_; }
+
+  // PaintBox1Paint: the whole view, ScreenMode set to the main view for the
+  // call. Nothing while ctx.PaintLocked; no board: the background colour.
+  // Frees the view snapshot. Rebuilds the bounds cache.
+  void Paint(TContext& ctx, const TViewOptions& options, TPlatine* board);
+  // Repaints the part of the frame inside dirty (frame pixels) with the
+  // cached bounds; frees the view snapshot.
+  void PaintRect(TContext& ctx, const TViewOptions& options, TPlatine* board, const QRect& dirty);
+
+  // An object changed (moved, resized, selected) since the last full paint:
+  // its cached bounds follow it. Unknown objects drop the cache.
+  void ObjektChanged(const TContext& ctx, const TObjekt* p);
+  // Many objects changed, or the list did: the next paint builds the cache.
+  void ObjektsChanged() { Index_.Clear(); }
+  // Frame pixels of an object's cached bounds (what to invalidate before and
+  // after changing it); empty when the object is not cached.
+  QRect ObjektScreenRect(const TContext& ctx, const TObjekt* p) const;
+
+  const QImage& Frame() const { return Frame_; }
+
+  // CaptureView: the copy of the visible view that overlays compose over,
+  // made from the frame when first asked for after a paint and kept until
+  // the next one.
+  const QImage& CaptureView();
+  bool HasViewSnapshot() const { return ViewSnapshot_.has_value(); }
+  void FreeViewSnapshot() { ViewSnapshot_.reset(); }
+
+  const TObjektIndex& Index() const { return Index_; }
+
+ private:
+  void Render(TContext& ctx, const TViewOptions& options, TPlatine* board, const QRect& dirty,
+              bool useNear);
+  QSize PaintBoxSize(const TContext& ctx) const;
+  void EnsureFrame();
+
+  QSize ClientSize_;
+  QSize PaintBoxSize_;
+  QImage Frame_;
+  QImage Scratch_;  // the plain painter's full picture behind a dirty repaint
+  std::optional<QImage> ViewSnapshot_;
+  TObjektIndex Index_;
+  TAggState OwnAgg_;  // used when the context brings none
+};

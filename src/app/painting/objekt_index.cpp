@@ -1,0 +1,169 @@
+#include "app/painting/objekt_index.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/objekt_geometry.h"
+
+namespace {
+
+// Cells per object on average, and the most cells one object may take before
+// it is kept aside (a board-wide zone would otherwise fill every cell).
+constexpr double ObjektsPerCell = 2.0;
+constexpr int64_t MaxCellsPerObjekt = 64;
+constexpr int MaxGridSide = 2048;
+
+}  // namespace
+
+bool ObjektInClip(const TContext& ctx, const TObjekt& p, const TIntRect& clip) {
+  return RectsMeet(ObjektBoundsRect(ctx, p), clip);
+}
+
+void TObjektIndex::Clear() {
+  Objekts_.clear();
+  Bounds_.clear();
+  Start_.clear();
+  Entries_.clear();
+  Always_.clear();
+  Moved_.clear();
+  Selected_.clear();
+  SelectedCount_ = 0;
+  Stamp_.clear();
+  Cols_ = Rows_ = 0;
+}
+
+bool TObjektIndex::Matches(const TObjektList& list) const {
+  if (list.size() != Objekts_.size()) return false;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i].get() != Objekts_[i]) return false;
+  }
+  return true;
+}
+
+int64_t TObjektIndex::IndexOf(const TObjekt* p) const {
+  for (size_t i = 0; i < Objekts_.size(); ++i) {
+    if (Objekts_[i] == p) return int64_t(i);
+  }
+  return -1;
+}
+
+void TObjektIndex::CellRange(const TIntRect& r, int& c0, int& r0, int& c1, int& r1) const {
+  auto cell = [](int64_t v, int64_t origin, int64_t size, int count) {
+    const int64_t c = (v - origin) / size;
+    return int(std::clamp<int64_t>(v < origin ? -1 : c, -1, count));
+  };
+  c0 = std::max(cell(r.Left, OriginX_, CellW_, Cols_), 0);
+  c1 = std::min(cell(r.Right, OriginX_, CellW_, Cols_), Cols_ - 1);
+  r0 = std::max(cell(r.Top, OriginY_, CellH_, Rows_), 0);
+  r1 = std::min(cell(r.Bottom, OriginY_, CellH_, Rows_), Rows_ - 1);
+}
+
+void TObjektIndex::Build(const TContext& ctx, const TObjektList& list) {
+  Clear();
+  const size_t n = list.size();
+  Objekts_.reserve(n);
+  Bounds_.reserve(n);
+  Selected_.reserve(n);
+  TIntRect all{0, 0, 0, 0};
+  for (size_t i = 0; i < n; ++i) {
+    Objekts_.push_back(list[i].get());
+    Selected_.push_back(list[i]->Selected ? 1 : 0);
+    SelectedCount_ += Selected_.back();
+    const TIntRect b = ObjektBoundsRect(ctx, *list[i]);
+    Bounds_.push_back(b);
+    if (i == 0) {
+      all = b;
+    } else {
+      all = {std::min(all.Left, b.Left), std::min(all.Top, b.Top), std::max(all.Right, b.Right),
+             std::max(all.Bottom, b.Bottom)};
+    }
+  }
+  Moved_.assign(n, 0);
+  Stamp_.assign(n, 0);
+  StampValue_ = 0;
+  if (n == 0) return;
+
+  const double w = double(int64_t(all.Right) - all.Left) + 1;
+  const double h = double(int64_t(all.Bottom) - all.Top) + 1;
+  const double cells = std::max(1.0, double(n) / ObjektsPerCell);
+  const double side = std::sqrt(w * h / cells);
+  Cols_ = int(std::clamp(std::ceil(w / side), 1.0, double(MaxGridSide)));
+  Rows_ = int(std::clamp(std::ceil(h / side), 1.0, double(MaxGridSide)));
+  OriginX_ = all.Left;
+  OriginY_ = all.Top;
+  CellW_ = std::max<int64_t>(1, int64_t(std::ceil(w / Cols_)));
+  CellH_ = std::max<int64_t>(1, int64_t(std::ceil(h / Rows_)));
+
+  // Two passes: count per cell, then fill (one flat array, no per-cell vectors).
+  const size_t cellCount = size_t(Cols_) * size_t(Rows_);
+  Start_.assign(cellCount + 1, 0);
+  std::vector<uint8_t> big(n, 0);
+  for (size_t i = 0; i < n; ++i) {
+    int c0, r0, c1, r1;
+    CellRange(Bounds_[i], c0, r0, c1, r1);
+    const int64_t covered = int64_t(c1 - c0 + 1) * (r1 - r0 + 1);
+    if (covered > MaxCellsPerObjekt) {
+      big[i] = 1;
+      Always_.push_back(uint32_t(i));
+      continue;
+    }
+    for (int r = r0; r <= r1; ++r) {
+      for (int c = c0; c <= c1; ++c) ++Start_[size_t(r) * Cols_ + c + 1];
+    }
+  }
+  for (size_t k = 0; k < cellCount; ++k) Start_[k + 1] += Start_[k];
+  Entries_.resize(Start_[cellCount]);
+  std::vector<uint32_t> fill(Start_.begin(), Start_.end() - 1);
+  for (size_t i = 0; i < n; ++i) {
+    if (big[i]) continue;
+    int c0, r0, c1, r1;
+    CellRange(Bounds_[i], c0, r0, c1, r1);
+    for (int r = r0; r <= r1; ++r) {
+      for (int c = c0; c <= c1; ++c) Entries_[fill[size_t(r) * Cols_ + c]++] = uint32_t(i);
+    }
+  }
+}
+
+bool TObjektIndex::Update(const TContext& ctx, const TObjekt* p) {
+  const int64_t i = IndexOf(p);
+  if (i < 0) return false;
+  Bounds_[size_t(i)] = ObjektBoundsRect(ctx, *p);
+  const uint8_t selected = p->Selected ? 1 : 0;
+  SelectedCount_ += int64_t(selected) - Selected_[size_t(i)];
+  Selected_[size_t(i)] = selected;
+  if (!Moved_[size_t(i)]) {
+    Moved_[size_t(i)] = 1;
+    // Its grid cells are stale now; it is tested on every query instead.
+    if (std::find(Always_.begin(), Always_.end(), uint32_t(i)) == Always_.end()) {
+      Always_.push_back(uint32_t(i));
+    }
+  }
+  return true;
+}
+
+void TObjektIndex::Query(const TIntRect& r, std::vector<uint32_t>& out) const {
+  out.clear();
+  if (Objekts_.empty()) return;
+  if (++StampValue_ == 0) {
+    std::fill(Stamp_.begin(), Stamp_.end(), 0);
+    StampValue_ = 1;
+  }
+  auto consider = [&](uint32_t e) {
+    if (Stamp_[e] == StampValue_) return;
+    Stamp_[e] = StampValue_;
+    if (RectsMeet(Bounds_[e], r)) out.push_back(e);
+  };
+  int c0, r0, c1, r1;
+  CellRange(r, c0, r0, c1, r1);
+  for (int row = r0; row <= r1; ++row) {
+    for (int c = c0; c <= c1; ++c) {
+      const size_t k = size_t(row) * Cols_ + c;
+      for (uint32_t j = Start_[k]; j < Start_[k + 1]; ++j) {
+        const uint32_t e = Entries_[j];
+        if (!Moved_[e]) consider(e);
+      }
+    }
+  }
+  for (uint32_t e : Always_) consider(e);
+  std::sort(out.begin(), out.end());
+}

@@ -1,0 +1,73 @@
+#pragma once
+// Bounds of every object of a list, cached, with a uniform grid over them, so
+// that a repaint of a small part of the view looks only at the objects that
+// can reach it. The index never changes the objects.
+//
+// The cache goes stale when objects change: a full paint rebuilds it, and an
+// editor that changes single objects between full paints tells it with Update.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "model/context.h"
+#include "model/objekt.h"
+#include "model/types.h"
+
+// Inclusive overlap of two normalised rectangles (touching counts).
+inline bool RectsMeet(const TIntRect& a, const TIntRect& b) {
+  return a.Left <= b.Right && b.Left <= a.Right && a.Top <= b.Bottom && b.Top <= a.Bottom;
+}
+
+// Whether the cached-free bounds of an object meet the clip rectangle.
+bool ObjektInClip(const TContext& ctx, const TObjekt& p, const TIntRect& clip);
+
+class TObjektIndex {
+ public:
+  // Bounds (ObjektBoundsRect) of every object and the grid over them.
+  void Build(const TContext& ctx, const TObjektList& list);
+  void Clear();
+  // Built for this very list in its present length and order of records.
+  bool Matches(const TObjektList& list) const;
+  size_t Size() const { return Objekts_.size(); }
+  const TObjekt* ObjektAt(size_t i) const { return Objekts_[i]; }
+  const TIntRect& Bounds(size_t i) const { return Bounds_[i]; }
+  // Index of the object in the list the index was built for, or -1.
+  int64_t IndexOf(const TObjekt* p) const;
+
+  // Recomputes the bounds (and selection) of one changed object; false when
+  // it is not in the index (then only a rebuild helps).
+  bool Update(const TContext& ctx, const TObjekt* p);
+
+  // Selected objects when built or last updated.
+  int64_t SelectedCount() const { return SelectedCount_; }
+
+  // Indices of the objects whose bounds meet r, ascending (list order).
+  void Query(const TIntRect& r, std::vector<uint32_t>& out) const;
+
+ private:
+  void CellRange(const TIntRect& r, int& c0, int& r0, int& c1, int& r1) const;
+
+  std::vector<const TObjekt*> Objekts_;
+  std::vector<TIntRect> Bounds_;
+  // Grid: cell (c, r) holds Entries_[Start_[k] .. Start_[k + 1]) with
+  // k = r * Cols_ + c.
+  int64_t OriginX_ = 0;
+  int64_t OriginY_ = 0;
+  int64_t CellW_ = 1;
+  int64_t CellH_ = 1;
+  int Cols_ = 0;
+  int Rows_ = 0;
+  std::vector<uint32_t> Start_;
+  std::vector<uint32_t> Entries_;
+  // Objects too big for the grid, and objects changed since the build: both
+  // tested by their bounds on every query. Moved_ marks the latter, whose
+  // grid entries are out of date.
+  std::vector<uint32_t> Always_;
+  std::vector<uint8_t> Moved_;
+  std::vector<uint8_t> Selected_;
+  int64_t SelectedCount_ = 0;
+  // Duplicate suppression for Query.
+  mutable std::vector<uint32_t> Stamp_;
+  mutable uint32_t StampValue_ = 0;
+};

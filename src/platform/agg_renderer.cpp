@@ -1,0 +1,487 @@
+#include "platform/agg_renderer.h"
+
+#include <agg_conv_dash.h>
+#include <agg_conv_stroke.h>
+#include <agg_ellipse.h>
+#include <agg_pixfmt_rgba.h>
+#include <agg_rasterizer_scanline_aa.h>
+#include <agg_renderer_base.h>
+#include <agg_renderer_scanline.h>
+#include <agg_rendering_buffer.h>
+#include <agg_scanline_u.h>
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// A circle of any radius keeps at most this many facets, so that an absurd
+// radius cannot allocate without bound.
+constexpr double MaxCurveSteps = 65536;
+
+// AGG's automatic step for a radius: the facet deviates at most 1/8 pixel.
+unsigned CurveSteps(double radius, double sweepRad) {
+  const double ra = std::fabs(radius);
+  if (!(ra > 0) || !std::isfinite(sweepRad)) return 1;
+  const double da = std::acos(ra / (ra + 0.125)) * 2;
+  const double n = std::ceil(std::fabs(sweepRad) / da);
+  return unsigned(std::clamp(n, 1.0, MaxCurveSteps));
+}
+
+bool Finite(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
+
+// Source colour premultiplied by its alpha, then one of AGG's SVG compositing
+// operations: plus and minus work on premultiplied values.
+template <template <class, class> class Op>
+struct TCompOpBlender {
+  using color_type = agg::rgba8;
+  using order_type = agg::order_bgra;
+  using value_type = color_type::value_type;
+  using calc_type = color_type::calc_type;
+  using long_type = color_type::long_type;
+
+  static void blend_pix(unsigned, value_type* p, value_type r, value_type g, value_type b,
+                        value_type a, agg::cover_type cover) {
+    Op<color_type, order_type>::blend_pix(p, color_type::multiply(r, a), color_type::multiply(g, a),
+                                          color_type::multiply(b, a), a, cover);
+  }
+};
+
+using TPixNormal = agg::pixfmt_bgra32;
+using TPixPlus =
+    agg::pixfmt_custom_blend_rgba<TCompOpBlender<agg::comp_op_rgba_plus>, agg::rendering_buffer>;
+using TPixMinus =
+    agg::pixfmt_custom_blend_rgba<TCompOpBlender<agg::comp_op_rgba_minus>, agg::rendering_buffer>;
+// Clipping in doubles: far off-screen coordinates of a deep zoom must not
+// overflow AGG's 24.8 fixed point before they are clipped.
+using TRasterizer = agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl>;
+
+// Our path as an AGG vertex source.
+class TVertexSource {
+ public:
+  explicit TVertexSource(const std::vector<TAggVertex>& v) : V_(v) {}
+  void rewind(unsigned) {
+    I_ = 0;
+    PendingMove_ = false;
+  }
+  unsigned vertex(double* x, double* y) {
+    *x = 0;
+    *y = 0;
+    while (I_ < V_.size()) {
+      const TAggVertex& v = V_[I_++];
+      if (v.Cmd == TAggCmd::Close) return unsigned(agg::path_cmd_end_poly) | unsigned(agg::path_flags_close);
+      if (!Finite(v.X, v.Y)) {
+        // A dropped start point must not join its sub-path to the one before.
+        PendingMove_ = PendingMove_ || v.Cmd == TAggCmd::MoveTo;
+        continue;
+      }
+      *x = v.X;
+      *y = v.Y;
+      const bool move = v.Cmd == TAggCmd::MoveTo || PendingMove_;
+      PendingMove_ = false;
+      return move ? agg::path_cmd_move_to : agg::path_cmd_line_to;
+    }
+    return agg::path_cmd_stop;
+  }
+
+ private:
+  const std::vector<TAggVertex>& V_;
+  std::size_t I_ = 0;
+  bool PendingMove_ = false;
+};
+
+// Every filled contour gets the orientation of AGG's stroke outlines (positive
+// shoelace area with y down), so that under the non-zero rule fills and
+// strokes of one pass add up and never cancel.
+std::vector<TAggVertex> OrientedForFill(const std::vector<TAggVertex>& in) {
+  std::vector<TAggVertex> out;
+  out.reserve(in.size() + 4);
+  std::size_t i = 0;
+  while (i < in.size()) {
+    std::size_t end = i + 1;
+    while (end < in.size() && in[end].Cmd != TAggCmd::MoveTo) ++end;
+    std::vector<TAggVertex> pts;
+    for (std::size_t k = i; k < end; ++k)
+      if (in[k].Cmd != TAggCmd::Close && Finite(in[k].X, in[k].Y)) pts.push_back(in[k]);
+    double area = 0;
+    for (std::size_t k = 0; k < pts.size(); ++k) {
+      const TAggVertex& a = pts[k];
+      const TAggVertex& b = pts[(k + 1) % pts.size()];
+      area += a.X * b.Y - b.X * a.Y;
+    }
+    if (area < 0) std::reverse(pts.begin(), pts.end());
+    for (std::size_t k = 0; k < pts.size(); ++k)
+      out.push_back({pts[k].X, pts[k].Y, k == 0 ? TAggCmd::MoveTo : TAggCmd::LineTo});
+    if (!pts.empty()) out.push_back({pts[0].X, pts[0].Y, TAggCmd::Close});
+    i = end;
+  }
+  return out;
+}
+
+agg::line_cap_e AggCap(TAggLineCap c) {
+  switch (c) {
+    case TAggLineCap::Butt: return agg::butt_cap;
+    case TAggLineCap::Square: return agg::square_cap;
+    default: return agg::round_cap;
+  }
+}
+
+agg::line_join_e AggJoin(TAggLineJoin j) {
+  switch (j) {
+    case TAggLineJoin::Miter: return agg::miter_join;
+    case TAggLineJoin::Bevel: return agg::bevel_join;
+    default: return agg::round_join;
+  }
+}
+
+bool UsableFormat(const QImage& img) {
+  const QImage::Format f = img.format();
+  return !img.isNull() && (f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_ARGB32 ||
+                           f == QImage::Format_RGB32);
+}
+
+template <class Src>
+void AddStrokeOf(TRasterizer& ras, Src& src, double width, TAggLineCap cap, TAggLineJoin join) {
+  agg::conv_stroke<Src> stroke(src);
+  stroke.width(width);
+  stroke.line_cap(AggCap(cap));
+  stroke.line_join(AggJoin(join));
+  ras.add_path(stroke);
+}
+
+bool UsableWidth(double w) { return std::isfinite(w) && w > 0; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- TAggPath
+
+void TAggPath::MoveTo(double x, double y) {
+  Vertices_.push_back({x, y, TAggCmd::MoveTo});
+  HasCurrent_ = true;
+}
+
+void TAggPath::LineTo(double x, double y) {
+  // After a close the next segment starts from the closed sub-path's first point.
+  if (!HasCurrent_ && !Vertices_.empty() && Vertices_.back().Cmd == TAggCmd::Close)
+    MoveTo(Vertices_.back().X, Vertices_.back().Y);
+  Vertices_.push_back({x, y, HasCurrent_ ? TAggCmd::LineTo : TAggCmd::MoveTo});
+  HasCurrent_ = true;
+}
+
+void TAggPath::AddArc(double cx, double cy, double r, double startDeg, double sweepDeg,
+                      bool connect) {
+  if (!std::isfinite(sweepDeg)) return;
+  sweepDeg = std::clamp(sweepDeg, -360.0, 360.0);
+  const double a0 = startDeg * std::numbers::pi / 180;
+  const double sweep = sweepDeg * std::numbers::pi / 180;
+  const unsigned n = CurveSteps(r, sweep);
+  for (unsigned k = 0; k <= n; ++k) {
+    const double a = a0 + sweep * k / n;
+    const double x = cx + r * std::cos(a);
+    const double y = cy - r * std::sin(a);
+    if (k == 0 && !connect)
+      MoveTo(x, y);
+    else
+      LineTo(x, y);
+  }
+}
+
+void TAggPath::AddEllipse(double cx, double cy, double rx, double ry) {
+  const unsigned n = CurveSteps((std::fabs(rx) + std::fabs(ry)) / 2, 2 * std::numbers::pi);
+  agg::ellipse e(cx, cy, rx, ry, std::max(n, 3u));
+  double x = 0;
+  double y = 0;
+  unsigned cmd = 0;
+  bool first = true;
+  while (!agg::is_stop(cmd = e.vertex(&x, &y))) {
+    if (!agg::is_vertex(cmd)) continue;
+    if (first)
+      MoveTo(x, y);
+    else
+      LineTo(x, y);
+    first = false;
+  }
+  ClosePolygon();
+}
+
+void TAggPath::AddRect(double x1, double y1, double x2, double y2) {
+  MoveTo(x1, y1);
+  LineTo(x2, y1);
+  LineTo(x2, y2);
+  LineTo(x1, y2);
+  ClosePolygon();
+}
+
+void TAggPath::ClosePolygon() {
+  if (!HasCurrent_) return;
+  // The first point of the current sub-path.
+  auto it = std::find_if(Vertices_.rbegin(), Vertices_.rend(),
+                         [](const TAggVertex& v) { return v.Cmd == TAggCmd::MoveTo; });
+  if (it == Vertices_.rend()) return;
+  Vertices_.push_back({it->X, it->Y, TAggCmd::Close});
+  HasCurrent_ = false;
+}
+
+void TAggPath::Clear() {
+  Vertices_.clear();
+  HasCurrent_ = false;
+}
+
+// ---------------------------------------------------------------- TAggRenderer
+
+struct TAggRenderer::TImpl {
+  QImage* Image = nullptr;
+  uchar* Bits = nullptr;
+  int W = 0;
+  int H = 0;
+  qsizetype Stride = 0;
+  agg::rendering_buffer Buf;
+  TPixNormal PixNormal{Buf};
+  TPixPlus PixPlus{Buf};
+  TPixMinus PixMinus{Buf};
+  agg::renderer_base<TPixNormal> BaseNormal{PixNormal};
+  agg::renderer_base<TPixPlus> BasePlus{PixPlus};
+  agg::renderer_base<TPixMinus> BaseMinus{PixMinus};
+  TRasterizer Ras;
+  TRasterizer Now;  // immediate drawing, leaves Ras alone
+  agg::scanline_u8 Sl;
+  TAggBlend BlendMode = TAggBlend::Normal;
+  bool Dark = true;
+  TAggFillRule Rule = TAggFillRule::NonZero;
+  bool Shapes = false;
+  // Output clip (inclusive pixel bounds), or none.
+  bool OutClip = false;
+  int OutX1 = 0, OutY1 = 0, OutX2 = -1, OutY2 = -1;
+
+  void ApplyOutputClip() {
+    if (!OutClip) return;
+    BaseNormal.clip_box(OutX1, OutY1, OutX2, OutY2);
+    BasePlus.clip_box(OutX1, OutY1, OutX2, OutY2);
+    BaseMinus.clip_box(OutX1, OutY1, OutX2, OutY2);
+  }
+
+  void FullClip() {
+    Ras.clip_box(0, 0, W, H);
+    Now.clip_box(0, 0, W, H);
+  }
+
+  // Fetches the pixel pointer again: bits() detaches a shared image, and the
+  // image may have been resized since the last call.
+  bool Sync() {
+    if (!Image || !UsableFormat(*Image)) return false;
+    uchar* bits = Image->bits();
+    const int w = Image->width();
+    const int h = Image->height();
+    const qsizetype stride = Image->bytesPerLine();
+    if (bits != Bits || w != W || h != H || stride != Stride) {
+      const bool resized = w != W || h != H;
+      Bits = bits;
+      W = w;
+      H = h;
+      Stride = stride;
+      Buf.attach(bits, unsigned(w), unsigned(h), int(stride));
+      BaseNormal.reset_clipping(true);
+      BasePlus.reset_clipping(true);
+      BaseMinus.reset_clipping(true);
+      ApplyOutputClip();
+      if (resized) FullClip();
+    }
+    return true;
+  }
+
+  void RenderWith(TRasterizer& ras, TAggRgba c) {
+    const agg::rgba8 colour(c.R, c.G, c.B, c.A);
+    TAggBlend b = BlendMode;
+    if (b == TAggBlend::Transparent) b = Dark ? TAggBlend::Plus : TAggBlend::Minus;
+    switch (b) {
+      case TAggBlend::Plus: agg::render_scanlines_aa_solid(ras, Sl, BasePlus, colour); break;
+      case TAggBlend::Minus: agg::render_scanlines_aa_solid(ras, Sl, BaseMinus, colour); break;
+      default: agg::render_scanlines_aa_solid(ras, Sl, BaseNormal, colour); break;
+    }
+  }
+};
+
+TAggRenderer::TAggRenderer() : Impl_(std::make_unique<TImpl>()) {}
+TAggRenderer::~TAggRenderer() = default;
+
+bool TAggRenderer::Attach(QImage& image) {
+  Detach();
+  if (!UsableFormat(image)) return false;
+  Impl_->Image = &image;
+  Impl_->Sync();
+  Impl_->FullClip();
+  return true;
+}
+
+void TAggRenderer::Detach() {
+  TImpl& m = *Impl_;
+  m.Image = nullptr;
+  m.Bits = nullptr;
+  m.W = m.H = 0;
+  m.Stride = 0;
+  m.Buf.attach(nullptr, 0, 0, 0);
+  m.Ras.reset();
+  m.Now.reset();
+  m.Shapes = false;
+  m.Rule = TAggFillRule::NonZero;
+  m.OutClip = false;
+}
+
+bool TAggRenderer::IsAttached() const { return Impl_->Image != nullptr; }
+int TAggRenderer::Width() const { return Impl_->Image ? Impl_->Image->width() : 0; }
+int TAggRenderer::Height() const { return Impl_->Image ? Impl_->Image->height() : 0; }
+
+void TAggRenderer::SetDarkBackground(bool dark) { Impl_->Dark = dark; }
+void TAggRenderer::SelectBlend(TAggBlend blend) { Impl_->BlendMode = blend; }
+TAggBlend TAggRenderer::Blend() const { return Impl_->BlendMode; }
+
+void TAggRenderer::SetClipBox(double x1, double y1, double x2, double y2) {
+  TImpl& m = *Impl_;
+  m.Sync();
+  const double l = std::clamp(std::min(x1, x2), 0.0, double(m.W));
+  const double r = std::clamp(std::max(x1, x2), 0.0, double(m.W));
+  const double t = std::clamp(std::min(y1, y2), 0.0, double(m.H));
+  const double b = std::clamp(std::max(y1, y2), 0.0, double(m.H));
+  m.Ras.clip_box(l, t, r, b);
+  m.Now.clip_box(l, t, r, b);
+}
+
+void TAggRenderer::SetOutputClip(int x1, int y1, int x2, int y2) {
+  TImpl& m = *Impl_;
+  m.Sync();
+  m.OutClip = true;
+  m.OutX1 = x1;
+  m.OutY1 = y1;
+  m.OutX2 = x2 - 1;
+  m.OutY2 = y2 - 1;
+  if (x2 <= x1 || y2 <= y1) {
+    // renderer_base would turn an inverted box round; one outside the image
+    // writes nothing.
+    m.OutX1 = m.OutY1 = -2;
+    m.OutX2 = m.OutY2 = -1;
+  }
+  m.ApplyOutputClip();
+}
+
+void TAggRenderer::ResetOutputClip() {
+  TImpl& m = *Impl_;
+  m.OutClip = false;
+  m.BaseNormal.reset_clipping(true);
+  m.BasePlus.reset_clipping(true);
+  m.BaseMinus.reset_clipping(true);
+}
+
+void TAggRenderer::ResetClipBox() {
+  Impl_->Sync();
+  Impl_->FullClip();
+}
+
+void TAggRenderer::SetFillRule(TAggFillRule rule) { Impl_->Rule = rule; }
+
+void TAggRenderer::AddFill(const TAggPath& path) {
+  // Clipping happens as shapes are added: the clip box must fit the image now.
+  Impl_->Sync();
+  const std::vector<TAggVertex> v = OrientedForFill(path.Vertices());
+  TVertexSource src(v);
+  Impl_->Ras.add_path(src);
+  Impl_->Shapes = Impl_->Shapes || !v.empty();
+}
+
+void TAggRenderer::AddStroke(const TAggPath& path, double width, TAggLineCap cap,
+                             TAggLineJoin join) {
+  if (!UsableWidth(width) || path.Empty()) return;
+  Impl_->Sync();
+  TVertexSource src(path.Vertices());
+  AddStrokeOf(Impl_->Ras, src, width, cap, join);
+  Impl_->Shapes = true;
+}
+
+void TAggRenderer::AddDashedStroke(const TAggPath& path, double width, double dash, double gap,
+                                   TAggLineCap cap) {
+  if (!UsableWidth(width) || path.Empty()) return;
+  if (!UsableWidth(dash) || !(std::isfinite(gap) && gap >= 0)) return;
+  Impl_->Sync();
+  TVertexSource src(path.Vertices());
+  agg::conv_dash<TVertexSource> dashed(src);
+  dashed.add_dash(dash, gap);
+  AddStrokeOf(Impl_->Ras, dashed, width, cap, TAggLineJoin::Round);
+  Impl_->Shapes = true;
+}
+
+void TAggRenderer::Render(TAggRgba colour) {
+  TImpl& m = *Impl_;
+  if (m.Sync() && m.W > 0 && m.H > 0) {
+    m.Ras.filling_rule(m.Rule == TAggFillRule::EvenOdd ? agg::fill_even_odd : agg::fill_non_zero);
+    m.RenderWith(m.Ras, colour);
+  }
+  m.Ras.filling_rule(agg::fill_non_zero);
+  m.Rule = TAggFillRule::NonZero;
+  m.Ras.reset();
+  m.Shapes = false;
+}
+
+void TAggRenderer::Reset() {
+  Impl_->Ras.reset();
+  Impl_->Shapes = false;
+}
+
+bool TAggRenderer::HasShapes() const { return Impl_->Shapes; }
+
+void TAggRenderer::FillNow(const TAggPath& path, TAggRgba colour) {
+  TImpl& m = *Impl_;
+  if (!m.Sync() || m.W <= 0 || m.H <= 0) return;
+  const std::vector<TAggVertex> v = OrientedForFill(path.Vertices());
+  TVertexSource src(v);
+  m.Now.reset();
+  m.Now.add_path(src);
+  m.RenderWith(m.Now, colour);
+  m.Now.reset();
+}
+
+void TAggRenderer::StrokeNow(const TAggPath& path, TAggRgba colour, double width, TAggLineCap cap,
+                             TAggLineJoin join) {
+  TImpl& m = *Impl_;
+  if (!m.Sync() || m.W <= 0 || m.H <= 0 || !UsableWidth(width) || path.Empty()) return;
+  TVertexSource src(path.Vertices());
+  m.Now.reset();
+  AddStrokeOf(m.Now, src, width, cap, join);
+  m.RenderWith(m.Now, colour);
+  m.Now.reset();
+}
+
+void TAggRenderer::Clear(TAggRgba colour) {
+  if (!Impl_->Sync()) return;
+  Impl_->Image->fill(QColor(colour.R, colour.G, colour.B, colour.A));
+}
+
+void TAggRenderer::Line(double x1, double y1, double x2, double y2, TAggRgba colour, double width,
+                        TAggLineCap cap) {
+  TAggPath p;
+  p.MoveTo(x1, y1);
+  p.LineTo(x2, y2);
+  StrokeNow(p, colour, width, cap, TAggLineJoin::Round);
+}
+
+void TAggRenderer::Text(double x, double y, const QString& text, const QFont& font,
+                        TAggRgba colour, double angleDeg) {
+  if (!Impl_->Sync() || text.isEmpty() || !Finite(x, y) || !std::isfinite(angleDeg)) return;
+  QPainter p(Impl_->Image);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+  p.setFont(font);
+  p.setPen(QColor(colour.R, colour.G, colour.B, colour.A));
+  p.translate(x, y);
+  // Qt turns clockwise on a y-down device.
+  p.rotate(-angleDeg);
+  p.drawText(QPointF(0, 0), text);
+}
+
+double TAggRenderer::TextWidth(const QString& text, const QFont& font) {
+  return QFontMetricsF(font).horizontalAdvance(text);
+}
