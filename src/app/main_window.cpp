@@ -1,6 +1,414 @@
 #include "app/main_window.h"
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
-  setWindowTitle(QString::fromLatin1(ProductName));
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "app/languages.h"
+#include "model/layers.h"
+#include "model/render/agg_primitives.h"
+#include "model/undo.h"
+#include "platform/ini_file.h"
+#include "platform/shell_folders.h"
+
+class TPaintBox : public QWidget {
+ public:
+  explicit TPaintBox(TForm1* form) : QWidget(nullptr), form_(form) {
+    setObjectName("PaintBox1");
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    form_->PaintBox1Paint(painter);
+  }
+
+ private:
+  TForm1* form_;
+};
+
+namespace {
+
+constexpr int SplashIntervalMs = 100;
+constexpr int AutoSaveStartIntervalMs = 300000;
+constexpr int BlinkIntervalMs = 500;
+constexpr int ModusIntervalMs = 10;
+
+QString ApplicationFolder() {
+  const QString dir = QCoreApplication::applicationDirPath();
+  return dir.endsWith('/') ? dir : dir + '/';
+}
+
+}  // namespace
+
+TStandInDialog::TStandInDialog(const QString& formName, QWidget* parent) : QDialog(parent) {
+  setObjectName(formName);
+  setWindowTitle(formName);
+}
+
+const QStringList& StartFormNames() {
+  static const QStringList names{
+      "TTXT_Dlg",        "TPrint_Dlg",        "TGerberDlg",       "TKorrekturDlg",
+      "TLinienText_Dlg", "TLochDlg",          "TVorlageDlg",      "TVielEckDlg",
+      "TRealAnsichtDlg", "TAutoRouter",       "TProjektInfoDlg",  "TF_VAnzeige",
+      "TUmrissDlg",      "TBTWizardDlg",      "TDRC_Dlg",         "TOptionsDlg",
+      "TKachel2Dlg",     "TWertEingabeDlg",   "TGerberImport_Dlg", "TRasterDlg",
+      "TBezWertDlg",     "TBTList",           "TBT_ExportDlg",    "TSelector",
+      "TGerberDateinamenDlg", "TRasterHotkeysDlg", "TNeuDlg",     "TKachel_Dlg",
+      "TFortschrittDlg"};
+  return names;
+}
+
+std::vector<std::unique_ptr<QDialog>> CreateStartForms(QWidget* mainWindow) {
+  // None of these forms is built yet: each is a named stand-in, made in the
+  // order the start relies on, so that "does the dialog exist" has an answer.
+  std::vector<std::unique_ptr<QDialog>> forms;
+  for (const QString& name : StartFormNames())
+    forms.push_back(std::make_unique<TStandInDialog>(name, mainWindow));
+  return forms;
+}
+
+TForm1::TForm1(TFormEnvironment env, QWidget* parent)
+    : QMainWindow(parent), env_(std::move(env)), agg_(std::make_unique<TAggState>()) {
+  setObjectName("Form1");
+  FormCreate();
+}
+
+TForm1::~TForm1() {
+  // The boards go before the widgets: nothing that a late paint or timer
+  // reaches may point into a freed list.
+  for (QTimer* t : {splashTimer_, autoSaveTimer_, blinkTimer_, modusTimer_})
+    if (t) t->stop();
+  // The child widgets outlive this body; none may call back into members
+  // that are gone by then.
+  for (QObject* child : findChildren<QObject*>()) child->blockSignals(true);
+  ctx_.PaintLocked = true;
+  projekt_.BoardList.clear();
+  projekt_.BoardIndex = -1;
+  ctx_.Agg = nullptr;
+}
+
+QWidget* TForm1::PaintBox() const { return paintBox_; }
+
+void TForm1::BuildWidgets() {
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  scrollBox_ = new QScrollArea(central);
+  scrollBox_->setObjectName("ScrollBoxEx1");
+  scrollBox_->setWidgetResizable(false);
+  scrollBox_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  paintBox_ = new TPaintBox(this);
+  scrollBox_->setWidget(paintBox_);
+  tabSet_ = new QTabBar(central);
+  tabSet_->setObjectName("TabSet");
+  tabSet_->setShape(QTabBar::RoundedSouth);
+  tabSet_->setExpanding(false);
+  tabSet_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(tabSet_, &QTabBar::currentChanged, this, [this](int i) { TabSetChange(i); });
+  layout->addWidget(scrollBox_, 1);
+  layout->addWidget(tabSet_);
+  // Panel4 holds the work area; the start gives it the focus.
+  panel4_ = central;
+  panel4_->setObjectName("Panel4");
+  panel4_->setFocusPolicy(Qt::StrongFocus);
+  setCentralWidget(central);
+  helpLine_ = new QLabel(this);
+  helpLine_->setObjectName("L_Hilfetext");
+  statusBar()->addWidget(helpLine_, 1);
+}
+
+void TForm1::MakeHooks() {
+  hooks_.StoreView = [this](TPlatine&) {
+    ctx_.MainScrollPos = {scrollBox_->horizontalScrollBar()->value(),
+                          scrollBox_->verticalScrollBar()->value()};
+  };
+  hooks_.RestoreView = [this](const TPlatine&) {
+    const TIntPoint scroll = ctx_.MainScrollPos;
+    ResizeView();
+    scrollBox_->horizontalScrollBar()->setValue(scroll.X);
+    scrollBox_->verticalScrollBar()->setValue(scroll.Y);
+    ctx_.MainScrollPos = {scrollBox_->horizontalScrollBar()->value(),
+                          scrollBox_->verticalScrollBar()->value()};
+  };
+  // The tool modes are not built yet: selecting the edit tool is setting it.
+  hooks_.SelectEditTool = [this] { ctx_.ToolMode = ToolEdit; };
+  hooks_.Repaint = [this] { RepaintView(); };
+}
+
+void TForm1::FormCreate() {
+  QStringList report;
+  language_ = env_.LanguageNumber >= 0
+                  ? env_.LanguageNumber
+                  : ReadLanguageNumber(env_.ProgramFolder.isEmpty() ? ApplicationFolder()
+                                                                    : env_.ProgramFolder,
+                                       &report);
+  SetLanguageNumber(language_);
+  const QString settingsFolder = env_.SettingsFolder.isEmpty() ? DataFolder() : env_.SettingsFolder;
+  settingsFile_ = settingsFolder + SettingsFileName;
+  TSettingsEnvironment senv{language_, settingsFolder, DocumentsFolder()};
+  settings_ = DefaultMainSettings(senv);
+
+  ctx_.Agg = agg_.get();
+  ctx_.UnitText = "mm";
+  BuildWidgets();
+  MakeHooks();
+  BuildMenus();
   resize(1024, 720);
+  UpdateCaption();
+
+  CreateTimers();
+
+  ctx_.UndoDepth = 49;
+  ctx_.PaintLocked = false;
+  projekt_.BoardIndex = -1;
+  NewBoard(FirstBoardName(language_), 1600000, 1000000);
+  ctx_.ActiveLayer = LayerC2;
+  ctx_.GridPitch = 12700.0;
+  ctx_.ViewZoom = 0.001;
+  ResizeView();
+
+  autoSaveTimer_->stop();
+  autoSaveTimer_->setInterval(AutoSaveStartIntervalMs);
+  ctx_.UseMil = false;
+  ctx_.GroundClearance = 4000;
+  if (env_.ReadSettings) ReadMainSettings();
+  ctx_.UserOrigin = ctx_.OriginTopLeft ? TIntPoint{0, 0} : TIntPoint{0, -ctx_.BoardHeight};
+  ctx_.ContrastColor = ctx_.LayerColors[0] ^ 0xFFFFFF;
+  helpLine_->clear();
+  splashTimer_->start();
+  blinkTimer_->start();
+}
+
+void TForm1::CreateTimers() {
+  splashTimer_ = new QTimer(this);
+  splashTimer_->setInterval(SplashIntervalMs);
+  connect(splashTimer_, &QTimer::timeout, this, [this] { SplashTimerTimer(); });
+  autoSaveTimer_ = new QTimer(this);
+  autoSaveTimer_->setInterval(AutoSaveStartIntervalMs);
+  connect(autoSaveTimer_, &QTimer::timeout, this, [this] { AutoSaveTimerTimer(); });
+  // Blinking and the delayed tool entry belong to the tools; their timers
+  // exist from the start as the tools expect.
+  blinkTimer_ = new QTimer(this);
+  blinkTimer_->setInterval(BlinkIntervalMs);
+  modusTimer_ = new QTimer(this);
+  modusTimer_->setInterval(ModusIntervalMs);
+  modusTimer_->setSingleShot(true);
+}
+
+void TForm1::ReadMainSettings() {
+  QStringList report;
+  TIniFile ini(settingsFile_);
+  TSettingsEnvironment senv{language_, QFileInfo(settingsFile_).path() + '/', DocumentsFolder()};
+  settings_ = LoadMainSettings(ini, senv, report);
+  const TMainSettings& s = settings_;
+  if (s.WindowMax) {
+    setWindowState(windowState() | Qt::WindowMaximized);
+  } else {
+    setGeometry(s.WindowX, s.WindowY, s.WindowW, s.WindowH);
+  }
+  autoSaveTimer_->setInterval(s.AutoSaveTime);
+  if (s.AutoSave) autoSaveTimer_->start();
+  ctx_.UndoDepth = s.UndoDepth;
+  ctx_.OriginTopLeft = s.OriginTopLeft;
+  ctx_.CamOrigin = s.CamOrigin;
+  ctx_.OptimizeTracks = s.OptimizeTracks;
+  ctx_.DarkGroundPlanes = s.DarkGroundPlanes;
+  ctx_.TestRubberBands = s.TestRubberBands;
+  ctx_.Transparency = s.Transparency;
+  ctx_.RotationAngle = s.RotationAngle;
+  ctx_.TrackWidth = s.TrackWidth;
+  viewOptions_.Grid.Visible = s.GridVisible;
+  viewOptions_.Grid.Dots = s.DotGrid;
+  viewOptions_.Grid.Marking = s.GridMarking;
+  viewOptions_.AllGroundPlanes = s.AllGroundPlanes;
+  viewOptions_.DrillHoleColor = uint8_t(s.DrillHoleColor);
+  LastLayoutFolder = s.LastLayoutFolder;
+  MRUList.SetEntries(s.MRUList);
+  RebuildMruMenu();
+}
+
+void TForm1::WriteMainSettings() {
+  TMainSettings& s = settings_;
+  s.WindowMax = isMaximized();
+  if (!isMaximized() && !isMinimized()) {
+    s.WindowX = geometry().x();
+    s.WindowY = geometry().y();
+    s.WindowW = geometry().width();
+    s.WindowH = geometry().height();
+  }
+  s.AutoSave = autoSaveTimer_->isActive();
+  s.AutoSaveTime = autoSaveTimer_->interval();
+  s.UndoDepth = ctx_.UndoDepth;
+  s.LastLayoutFolder = LastLayoutFolder;
+  s.MRUList = MRUList.Entries();
+  QStringList report;
+  TIniFile ini(settingsFile_);
+  EnsureDataFolder(QFileInfo(settingsFile_).path() + '/', report);
+  SaveMainSettings(ini, s, report);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!shown_) {
+    shown_ = true;
+    FormShow();
+  }
+}
+
+void TForm1::FormShow() {
+  // The zoom of a new view; zooming about a point belongs to the zoom commands.
+  ctx_.ViewZoom = 0.001;
+  ResizeView();
+  const QString word = commandLine_.join(QLatin1Char(' '));
+  if (word.isEmpty() || !QFileInfo::exists(word)) return;
+  // The project is bound to a full path, whatever folder the program was
+  // started in.
+  const QString name = QFileInfo(word).absoluteFilePath();
+  if (name.size() > MaxBoardFileNameLength) {
+    Message(ProductName, TProjectTexts::NameTooLong(name, language_), TPromptIcon::Warning);
+    return;
+  }
+  if (!CheckFileVersion(name) || !CloseProject()) return;
+  OpenBoundFile(name, true);
+}
+
+void TForm1::SplashTimerTimer() {
+  // The second stage waits for the first picture of the view.
+  if (!painted_) return;
+  panel4_->setFocus();
+  splashTimer_->stop();
+  RepaintView();
+  started_ = true;
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (closed_) {
+    event->accept();
+    return;
+  }
+  if (!CloseProject()) {
+    event->ignore();
+    return;
+  }
+  FormClose();
+  event->accept();
+}
+
+void TForm1::FormClose() {
+  closed_ = true;
+  ctx_.PaintLocked = true;
+  for (QTimer* t : {splashTimer_, autoSaveTimer_, blinkTimer_, modusTimer_}) t->stop();
+  // A settings file that cannot be written must not keep the program open.
+  try {
+    if (env_.ReadSettings) WriteMainSettings();
+  } catch (...) {
+  }
+  projekt_.BoardList.clear();
+  projekt_.BoardIndex = -1;
+}
+
+void TForm1::ResizeView() {
+  if (!paintBox_) return;
+  const int w = RoundHalfEven(ctx_.BoardWidth * ctx_.ViewZoom) + 1;
+  const int h = RoundHalfEven(ctx_.BoardHeight * ctx_.ViewZoom) + 1;
+  paintBox_->resize(std::max(w, 1), std::max(h, 1));
+  RepaintView();
+}
+
+void TForm1::RepaintView() {
+  if (paintBox_) paintBox_->update();
+}
+
+void TForm1::PaintBox1Paint(QPainter& painter) {
+  painted_ = true;
+  const QSize client = scrollBox_->viewport()->size();
+  ctx_.MainScrollPos = {scrollBox_->horizontalScrollBar()->value(),
+                        scrollBox_->verticalScrollBar()->value()};
+  view_.SetViewSize(client, paintBox_->size());
+  TBoard* board = CurrentBoard(projekt_);
+  // No board (between closing a project and its next board): the view keeps
+  // its background. Objects grown or moved for a job are not shown: the last
+  // picture stays until they are back.
+  if (ctx_.TemporaryChanges == 0) view_.Paint(ctx_, viewOptions_, board ? &board->Platine : nullptr);
+  const QImage& frame = view_.Frame();
+  if (frame.isNull()) return;
+  painter.drawImage(QPoint(ctx_.MainScrollPos.X, ctx_.MainScrollPos.Y), frame);
+}
+
+double TForm1::ScreenDpi() const {
+  if (env_.ScreenDpi > 0) return env_.ScreenDpi;
+  const QScreen* s = screen();
+  return s ? s->logicalDotsPerInch() : 96.0;
+}
+
+void TForm1::Message(const QString& title, const QString& text, TPromptIcon icon) {
+  if (env_.Prompts.Message) env_.Prompts.Message(this, {title, text, icon, TPromptButtons::Ok});
+}
+
+QString MenuText(const char* control, const char* fallback) {
+  const QString text = Caption(control);
+  return text == QLatin1String(control) ? QString::fromUtf8(fallback) : text;
+}
+
+void TForm1::BuildMenus() {
+  fileMenu_ = menuBar()->addMenu(MenuText("Datei1", "&File"));
+  fileMenu_->setObjectName("Datei1");
+  connect(fileMenu_, &QMenu::aboutToShow, this, [this] { Datei1Click(); });
+  auto add = [this](QMenu* menu, const char* name, const char* fallback, auto slot) {
+    QAction* a = menu->addAction(MenuText(name, fallback));
+    a->setObjectName(name);
+    connect(a, &QAction::triggered, this, slot);
+    return a;
+  };
+  add(fileMenu_, "Neu1", "&New", [this] { SB_NeuClick(); });
+  add(fileMenu_, "ffnen1", "&Open...", [this] { SB_LoadClick(); });
+  add(fileMenu_, "Platinennachladen1", "&Append boards...", [this] { Platinennachladen1Click(); });
+  add(fileMenu_, "Speichern1", "&Save", [this] { SB_SaveClick(); });
+  add(fileMenu_, "Speichernals1", "Save &as...", [this] { Speichernals1Click(); });
+  fileMenu_->addSeparator();
+  mruMenu_ = fileMenu_->addMenu(MenuText("MRUList", "&Recent files"));
+  mruMenu_->setObjectName("MRUList");
+  fileMenu_->addSeparator();
+  add(fileMenu_, "Beenden1", "E&xit", [this] { Beenden1Click(); });
+  RebuildMruMenu();
+
+  QToolBar* toolBar = addToolBar(QStringLiteral("ToolBar1"));
+  toolBar->setObjectName("ToolBar1");
+  toolBar->setMovable(false);
+  auto button = [this, toolBar](const char* name, const char* fallback, auto slot) {
+    const THintParts hint = SplitHint(Hint(name));
+    const bool haveHint = hint.Short != QString::fromLatin1(name) + ".hint";
+    QAction* a = toolBar->addAction(haveHint ? hint.Short : QString::fromUtf8(fallback));
+    a->setObjectName(name);
+    a->setStatusTip(haveHint ? hint.Long : QString());
+    connect(a, &QAction::triggered, this, slot);
+  };
+  button("TB_Neu", "New", [this] { SB_NeuClick(); });
+  button("TB_Open", "Open", [this] { SB_LoadClick(); });
+  button("TB_Save", "Save", [this] { SB_SaveClick(); });
+
+  QMenu* boardMenu = menuBar()->addMenu(MenuText("Platine1", "&Board"));
+  boardMenu->setObjectName("Platine1");
+  BuildBoardMenu(boardMenu);
+}
+
+QString DialogFilter(const char* dialog, int language) {
+  const QString key = QString::fromLatin1(dialog) + ".filter";
+  const QString filter = Text(key);
+  return filter == key ? TProjectTexts::FileFilter(language) : FilterToQt(filter);
 }

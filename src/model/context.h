@@ -119,6 +119,21 @@ struct TContext {
   TAggState* Agg = nullptr;
   // Option "AutoMasseDunkel": ground planes in the darkened layer colour.
   bool DarkGroundPlanes = true;
+  // Above zero while objects are grown, shrunk back or moved to another origin
+  // for a job (TTemporaryChange): timers must then neither save nor paint them.
+  int32_t TemporaryChanges = 0;
+};
+
+// Marks the board's objects as temporarily changed for a scope; nests.
+class TTemporaryChange {
+ public:
+  explicit TTemporaryChange(TContext& ctx) : ctx_(ctx) { ++ctx_.TemporaryChanges; }
+  ~TTemporaryChange() { --ctx_.TemporaryChanges; }
+  TTemporaryChange(const TTemporaryChange&) = delete;
+  TTemporaryChange& operator=(const TTemporaryChange&) = delete;
+
+ private:
+  TContext& ctx_;
 };
 
 // Mouse tools (ToolMode).

@@ -21,8 +21,9 @@ class QPainter;
 
 // The drawing calls of a plane rendering. The painter maps board units to
 // the bitmap; BlackWhiteRender is set and Antialiasing off while they run.
-// OutlinePlaneRenderer draws from outline polygons; the object painters can
-// take its place.
+// The object painters are the default; OutlinePlaneRenderer draws the same
+// areas from outline polygons (hatched and open zones solid) and serves as a
+// cross-check.
 struct TPlaneRenderer {
   // The object in white; a cut-out as a gap.
   std::function<void(TContext&, QPainter&, TObjekt&)> DrawObjekt;
@@ -32,6 +33,8 @@ struct TPlaneRenderer {
   std::function<void(TContext&, QPainter&, TObjekt&, uint8_t layer)> DrawThermals;
 };
 TPlaneRenderer OutlinePlaneRenderer();
+// The object painters of the board view (model/render/plane_painter.cpp).
+TPlaneRenderer ObjektPainterPlaneRenderer();
 
 // Board units onto the whole bitmap: its longer side is PlaneBitmapSide
 // pixels; one scale for both axes; y grows downwards from the board's top.
@@ -48,7 +51,7 @@ bool PlanePixel(const TPlaneMapping& m, TIntPoint pt, int& x, int& y);
 // A new plane bitmap of one layer (Format_Mono, index 0 black, 1 white); a
 // null image for a board without area.
 QImage RenderLayerBitmap(TContext& ctx, TObjektList& list, uint8_t layer,
-                         const TPlaneRenderer& renderer = OutlinePlaneRenderer());
+                         const TPlaneRenderer& renderer = ObjektPainterPlaneRenderer());
 
 bool IsPlanePixelWhite(const QImage& img, int x, int y);
 // Turns the 4-connected white area holding (x, y) black, row span by row span
@@ -60,7 +63,7 @@ void FloodFillWhite(QImage& img, int x, int y, const TFillSpan& span = {});
 // The plane bitmaps of one connectivity walk.
 class TGroundPlaneBitmaps {
  public:
-  explicit TGroundPlaneBitmaps(TPlaneRenderer renderer = OutlinePlaneRenderer());
+  explicit TGroundPlaneBitmaps(TPlaneRenderer renderer = ObjektPainterPlaneRenderer());
   TGroundPlaneBitmaps(const TGroundPlaneBitmaps&) = delete;
   TGroundPlaneBitmaps& operator=(const TGroundPlaneBitmaps&) = delete;
 

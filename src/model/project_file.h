@@ -124,10 +124,14 @@ TProjekt ReadProjectBytes(const TContext& ctx, std::span<const std::byte> data,
                           const std::string& fileName, const TLoadOptions& options,
                           TLoadResult* result = nullptr);
 
-// Reads a file into the project: replacing (the caller has closed the old one)
-// or, with AppendBoardsOnLoad, adding its boards. On TReadError nothing has
+// Reads a file into the project: replacing (the caller has closed the old one;
+// boards still there are dropped) or, with AppendBoardsOnLoad, adding its
+// boards. Then the stored (replacing) or the last board (appending) is made
+// current through the hooks, the current board's groups are renumbered and
+// BoardModified tells whether boards were appended. On TReadError nothing has
 // changed; after a refused replacing load the caller gives the empty project
-// its default board.
+// its default board. The file is parsed where the system maps it, so it must
+// not be cut short by another program while it is read.
 TLoadResult LoadBoardFile(TContext& ctx, TProjekt& projekt, const QString& fileName,
                           const TLoadOptions& options, const TBoardHooks& hooks = {});
 // The same from bytes already in memory.

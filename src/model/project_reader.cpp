@@ -725,13 +725,8 @@ TLoadResult LoadBoardFile(TContext& ctx, TProjekt& projekt, const QString& fileN
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
     throw TReadError(name, 0, -1, -1, "cannot open the file: " + file.errorString().toStdString());
-  // The file is parsed where the system keeps it (copying a large project costs
-  // a third of its load); what cannot be mapped is read into memory.
-  const qint64 size = file.size();
-  if (const uchar* mapped = size > 0 ? file.map(0, size) : nullptr) {
-    const auto data = std::as_bytes(std::span(mapped, size_t(size)));
-    return LoadBoardData(ctx, projekt, data, name, options, hooks);
-  }
+  // Read, not mapped: a mapped file that shrinks or whose network share goes
+  // away kills the process (SIGBUS) and with it the user's unsaved boards.
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError)
     throw TReadError(name, 0, -1, -1, "cannot read the file: " + file.errorString().toStdString());

@@ -1,7 +1,6 @@
 // The version-6 writer. Every field goes out explicitly, little-endian; the
 // list references of the old in-memory layout are written as 0.
 
-#include <QFileInfo>
 #include <QSaveFile>
 #if defined(__linux__)
 #include <fcntl.h>
@@ -22,10 +21,6 @@ namespace {
 struct TPut {
   std::byte* p;
   void U8(uint8_t v) { *p++ = std::byte(v); }
-  void U16(uint16_t v) {
-    U8(uint8_t(v));
-    U8(uint8_t(v >> 8));
-  }
   void U32(uint32_t v) {
     p[0] = std::byte(v);
     p[1] = std::byte(v >> 8);
@@ -64,7 +59,7 @@ struct TPut {
 class TOut {
  public:
   using TSink = std::function<bool(const std::byte*, size_t)>;
-  explicit TOut(TSink sink = {}) : sink_(std::move(sink)) { buf_.resize(sink_ ? 1 << 20 : 1 << 16); }
+  explicit TOut(TSink sink = {}) : sink_(std::move(sink)) { buf_.resize(sink_ ? 1 << 20 : 1 << 12); }
 
   // A cursor with at least n bytes of room; Advance(cursor) takes what was written.
   TPut Room(size_t n) {
@@ -207,47 +202,44 @@ bool HasPoints(const TObjekt& p) {
   return p.Kind == PAD || p.Kind == ZONE || p.Kind == TRACK || p.Kind == SMDPAD;
 }
 
-// The exact size of an object's record.
-size_t ObjektRecordSize(const TObjekt& p) {
-  size_t n = ObjektHeadSize + StreamStringSize(p.Text) + StreamStringSize(p.Name) + 4 +
-             4 * p.Groups.size();
-  if (HasPoints(p)) n += 4 + 8 * p.Points.size();
-  if (p.Kind == TEXT) {
-    n += 4;
-    for (const auto& s : p.Strokes) n += ObjektHeadSize + 4 + 8 * s->Points.size();
-  }
-  if (p.Kind == TEXT && IsBauteilName(p))
-    n += 17 + StreamStringSize(p.Package) + StreamStringSize(p.Comment) + 1;
-  return n;
-}
-
-void PutObjekt(TPut& out, const TObjekt& p) {
-  PutHead(out, p);
-  PutStreamString(out, p.Text);
-  PutStreamString(out, p.Name);
-  out.I32(int32_t(p.Groups.size()));
-  for (int32_t id : p.Groups) out.I32(id);
-  if (HasPoints(p)) {
+// One object record, in pieces whose sizes are known from what is at hand, so
+// that a text's strokes are visited once.
+void PutObjekt(TOut& out, const TObjekt& p) {
+  const bool points = HasPoints(p);
+  const bool text = p.Kind == TEXT;
+  TPut o = out.Room(ObjektHeadSize + StreamStringSize(p.Text) + StreamStringSize(p.Name) + 4 +
+                    4 * p.Groups.size() + (points ? 4 + 8 * p.Points.size() : 0) + (text ? 4 : 0));
+  PutHead(o, p);
+  PutStreamString(o, p.Text);
+  PutStreamString(o, p.Name);
+  o.I32(int32_t(p.Groups.size()));
+  for (int32_t id : p.Groups) o.I32(id);
+  if (points) {
     // Mask-only zones count one point more than they carry; readers rely on it.
-    out.I32(int32_t(p.Points.size()) + (IsMaskOnlyZone(p) ? 1 : 0));
-    PutPoints(out, p.Points);
-  } else if (p.Kind == TEXT) {
-    out.I32(int32_t(p.Strokes.size()));
-    for (const auto& s : p.Strokes) {
-      PutHead(out, *s);
-      out.I32(int32_t(s->Points.size()));
-      PutPoints(out, s->Points);
-    }
+    o.I32(int32_t(p.Points.size()) + (p.Kind == ZONE && IsMaskOnlyZone(p) ? 1 : 0));
+    PutPoints(o, p.Points);
+  } else if (text) {
+    o.I32(int32_t(p.Strokes.size()));
   }
-  if (p.Kind == TEXT && IsBauteilName(p)) {
-    out.F32(p.PickOffset.X);
-    out.F32(p.PickOffset.Y);
-    out.U8(p.PickCenter);
-    out.F64(p.PickRotation);
-    PutStreamString(out, p.Package);
-    PutStreamString(out, p.Comment);
-    out.U8(p.PickPlace);
+  out.Advance(o);
+  if (!text) return;
+  for (const auto& s : p.Strokes) {
+    TPut so = out.Room(ObjektHeadSize + 4 + 8 * s->Points.size());
+    PutHead(so, *s);
+    so.I32(int32_t(s->Points.size()));
+    PutPoints(so, s->Points);
+    out.Advance(so);
   }
+  if (!IsBauteilName(p)) return;
+  TPut e = out.Room(17 + StreamStringSize(p.Package) + StreamStringSize(p.Comment) + 1);
+  e.F32(p.PickOffset.X);
+  e.F32(p.PickOffset.Y);
+  e.U8(p.PickCenter);
+  e.F64(p.PickRotation);
+  PutStreamString(e, p.Package);
+  PutStreamString(e, p.Comment);
+  e.U8(p.PickPlace);
+  out.Advance(e);
 }
 
 void PutPlatine(TPut& r, const TPlatine& b) {
@@ -323,8 +315,11 @@ void PutBoard(TOut& out, const TBoard& board) {
   PutPlatine(h, board.Platine);
   h.I32(int32_t(list.size()));
   out.Advance(h);
-  // The link sections follow all objects; note their owners on the way.
-  std::vector<const TObjekt*> pads, routed;
+  // The link sections follow all objects: their contents are noted while each
+  // object is at hand, rather than fetching every pad again afterwards.
+  std::vector<uint32_t> linkCounts;
+  std::vector<const TObjekt*> targets;  // the pads' links, then the route ends
+  std::vector<const TObjekt*> routeEnds;
   const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
     // A large board is far beyond any cache and its objects lie all over the
@@ -332,29 +327,27 @@ void PutBoard(TOut& out, const TBoard& board) {
     if (i + 16 < n) PrefetchRecord(list[i + 16].get());
     if (i + 8 < n) PrefetchLists(*list[i + 8]);
     if (i + 4 < n) PrefetchStrokePoints(*list[i + 4]);
-    const auto& p = list[i];
-    TPut o = out.Room(ObjektRecordSize(*p));
-    PutObjekt(o, *p);
-    out.Advance(o);
-    if (IsPadKind(*p)) {
-      pads.push_back(p.get());
-    } else if (p->Kind == TRACK && p->Autorouted) {
-      routed.push_back(p.get());
+    const TObjekt& p = *list[i];
+    PutObjekt(out, p);
+    if (IsPadKind(p)) {
+      linkCounts.push_back(uint32_t(p.Links.size()));
+      targets.insert(targets.end(), p.Links.begin(), p.Links.end());
+    } else if (p.Kind == TRACK && p.Autorouted) {
+      routeEnds.push_back(p.RouteStart);
+      routeEnds.push_back(p.RouteEnd);
     }
   }
   TIndexOf indexOf(list);
-  for (const TObjekt* p : pads) {
-    TPut o = out.Room(4 + 4 * p->Links.size());
-    o.I32(int32_t(p->Links.size()));
-    for (const TObjekt* q : p->Links) o.I32(indexOf(q));
+  const TObjekt* const* next = targets.data();
+  for (uint32_t k : linkCounts) {
+    TPut o = out.Room(4 + 4 * size_t(k));
+    o.I32(int32_t(k));
+    for (uint32_t j = 0; j < k; ++j) o.I32(indexOf(*next++));
     out.Advance(o);
   }
-  for (const TObjekt* p : routed) {
-    TPut o = out.Room(8);
-    o.I32(indexOf(p->RouteStart));
-    o.I32(indexOf(p->RouteEnd));
-    out.Advance(o);
-  }
+  TPut o = out.Room(4 * routeEnds.size());
+  for (const TObjekt* q : routeEnds) o.I32(indexOf(q));
+  out.Advance(o);
 }
 
 void PutProjekt(TOut& out, const TProjekt& projekt) {
@@ -412,11 +405,10 @@ QString WriteFailedText(const QString& name, const QString& reason, int language
 }  // namespace
 
 void WriteObjekt(const TObjekt& p, TByteWriter& stream) {
-  auto& bytes = stream.Bytes();
-  const size_t at = bytes.size();
-  bytes.resize(at + ObjektRecordSize(p));
-  TPut out{bytes.data() + at};
+  TOut out;
   PutObjekt(out, p);
+  const std::vector<std::byte> bytes = out.Take();
+  stream.PutBytes(bytes.data(), bytes.size());
 }
 
 std::vector<std::byte> ProjectFileBytes(const TProjekt& projekt) {

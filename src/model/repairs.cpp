@@ -6,6 +6,7 @@
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "model/font.h"
 #include "model/layers.h"
@@ -38,7 +39,8 @@ void RedirectReferences(TObjektList& list, const std::unordered_map<const TObjek
       for (TObjekt* q : links) {
         bool found = false;
         TObjekt* t = target(q, found);
-        if (t != nullptr && t != p.get()) links[out++] = t;
+        // A redirected link must not end up pointing at its own pad.
+        if (!found || (t != nullptr && t != p.get())) links[out++] = t;
       }
       links.resize(out);
     }

@@ -1,7 +1,8 @@
 #include "model/text_exchange.h"
 
+#include "platform/save_file.h"
+
 #include <QFileInfo>
-#include <QSaveFile>
 #include <charconv>
 
 #include "model/objekt_geometry.h"
@@ -215,20 +216,5 @@ std::string ObjektListToText(const TContext& ctx, const TObjektList& list, bool 
 
 bool ExportTextFile(const TContext& ctx, const TObjektList& list, bool selectedOnly,
                     const QString& fileName, QString& error) {
-  const std::string data = ObjektListToText(ctx, list, selectedOnly);
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) {
-    error = file.errorString();
-    return false;
-  }
-  if (file.write(data.data(), qint64(data.size())) != qint64(data.size())) {
-    error = file.errorString();
-    file.cancelWriting();
-    return false;
-  }
-  if (!file.commit()) {
-    error = file.errorString();
-    return false;
-  }
-  return true;
+  return SaveFileAtomically(ObjektListToText(ctx, list, selectedOnly), fileName, error);
 }

@@ -103,7 +103,10 @@ struct TGdiCanvas::TImpl {
       pen.setWidth(0);
       pen.setCapStyle(Qt::FlatCap);
     } else {
-      pen.setWidthF(PenWidth);
+      // Qt refuses pen widths of 32768 and more, which board units reach at
+      // 3.3 mm: give the width in device pixels instead, the same stroke.
+      pen.setWidthF(std::min(DeviceWidth(), 32767.0));
+      pen.setCosmetic(true);
       pen.setCapStyle(Qt::RoundCap);
     }
     return pen;

@@ -300,3 +300,37 @@ TEST(FloodFill, ServesTheWholeBitmapAndReportsEverySpan) {
 }
 
 }  // namespace
+
+namespace {
+
+// The painters and the outline polygons are two independent drawings of the
+// same copper; they may differ only along edges.
+TEST_F(GroundPlane, PaintersAndOutlinesDrawTheSamePlane) {
+  Add(Pad(200000, -250000, LayerC1, 4000, true));
+  Add(Pad(300000, -250000, LayerC1, 6000, false));
+  Add(Track(100000, -100000, 600000, -300000, LayerC1, 3000));
+  auto smd = NewObjekt();
+  InitSmdPad(*smd, MakeFloatPoint(700000, -200000), 20000, 12000, LayerC1);
+  smd->Clearance = 5000;
+  smd->Thermal = true;
+  Add(std::move(smd));
+  Add(Zone({MakeFloatPoint(750000, -300000), MakeFloatPoint(900000, -300000),
+            MakeFloatPoint(900000, -450000), MakeFloatPoint(750000, -450000)},
+           LayerC1))
+      .Clearance = 4000;
+  Add(CutoutStrip(420000, 440000, LayerC1));
+  const QImage painted = RenderLayerBitmap(ctx, list, LayerC1, ObjektPainterPlaneRenderer());
+  const QImage outlined = RenderLayerBitmap(ctx, list, LayerC1, OutlinePlaneRenderer());
+  ASSERT_EQ(painted.size(), outlined.size());
+  long black = 0, differing = 0;
+  for (int y = 0; y < painted.height(); ++y)
+    for (int x = 0; x < painted.width(); ++x) {
+      const bool p = IsPlanePixelWhite(painted, x, y);
+      black += !p;
+      differing += p != IsPlanePixelWhite(outlined, x, y);
+    }
+  ASSERT_GT(black, 0);
+  EXPECT_LT(differing, black / 20) << differing << " of " << black << " gap pixels differ";
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -176,6 +177,29 @@ TEST(ProjectFile, WriteReadWriteGivesTheSameBytes) {
   EXPECT_EQ(list[6]->Strokes.size(), MakeProject().BoardList[0]->Platine.ObjektList[6]->Strokes.size());
 }
 
+TEST(ProjectFile, WriteObjektIsTheRecordOfTheBoardList) {
+  TProjekt projekt = MakeProject();
+  TObjekt& label = *projekt.BoardList[0]->Platine.ObjektList[6];
+  label.Name = std::string(300, 'x');  // cut like any stream string
+  const std::vector<std::byte> file = ProjectFileBytes(projekt);
+  const TObjektList& list = projekt.BoardList[0]->Platine.ObjektList;
+  size_t at = FirstHeadAt;
+  for (size_t i = 0; i < 7; ++i) {
+    TByteWriter w;
+    WriteObjekt(*list[i], w);
+    ASSERT_LE(at + w.Size(), file.size());
+    EXPECT_TRUE(std::equal(w.Bytes().begin(), w.Bytes().end(), file.begin() + long(at))) << i;
+    if (i == 6) {
+      // Its name is written as WriteStreamString writes it.
+      TByteWriter name;
+      WriteStreamString(name, label.Name);
+      const size_t nameAt = at + 77 + 4 + label.Text.size();
+      EXPECT_TRUE(std::equal(name.Bytes().begin(), name.Bytes().end(), file.begin() + long(nameAt)));
+    }
+    at += w.Size();
+  }
+}
+
 TEST(ProjectFile, MaskOnlyZoneCountsOnePointMore) {
   TProjekt projekt;
   projekt.BoardList.push_back(std::make_unique<TBoard>());
@@ -280,13 +304,10 @@ TEST(ProjectFile, EveryTruncatedPrefixIsRefusedAndChangesNothing) {
       } catch (const TReadError& e) {
         EXPECT_LE(e.Offset, n);
       }
-      // Checking every prefix in full would take long; the open project is
-      // compared for a spread of them, the cheap fields for all.
-      ASSERT_EQ(open.BoardList.size(), 2u) << n;
+      ASSERT_EQ(FirstDifference(ProjectFileBytes(open), before), -1) << n;
       ASSERT_EQ(open.BoardIndex, 0) << n;
       ASSERT_TRUE(open.BoardModified) << n;
       ASSERT_FALSE(ctx.PaintLocked) << n;
-      if (n % 97 == 0) ASSERT_EQ(FirstDifference(ProjectFileBytes(open), before), -1) << n;
     }
     EXPECT_EQ(FirstDifference(ProjectFileBytes(open), before), -1);
     EXPECT_EQ(ctx.BoardWidth, ctxBefore.BoardWidth);
@@ -487,6 +508,29 @@ TEST(ProjectFile, SaveWritesThroughATemporaryFile) {
   ASSERT_EQ(size_t(disk.size()), expected.size());
   EXPECT_EQ(std::memcmp(disk.constData(), expected.data(), expected.size()), 0);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);  // no temporary left
+}
+
+TEST(ProjectFile, PrepareForSaveTidiesTheCurrentBoardOnly) {
+  for (bool autoSaving : {false, true}) {
+    SCOPED_TRACE(autoSaving);
+    TContext ctx;
+    TProjekt projekt;
+    NewBoard(ctx, projekt, "A", 1000000, 1000000);
+    NewBoard(ctx, projekt, "B", 1000000, 1000000);
+    for (auto& board : projekt.BoardList) {
+      TObjektList& list = board->Platine.ObjektList;
+      AddTrack(list, {{0, 0}, {1, 1}}).Groups = {40};
+      AddTrack(list, {{0, 0}}).Groups = {7};  // one point: cleaned away unless auto-saving
+    }
+    ctx.BoardWidth = 777777;  // working state of the current board "B"
+    PrepareProjectForSave(ctx, projekt, autoSaving);
+    const TObjektList& current = projekt.BoardList[1]->Platine.ObjektList;
+    ASSERT_EQ(current.size(), autoSaving ? 2u : 1u);
+    EXPECT_EQ(current[0]->Groups, (std::vector<int32_t>{autoSaving ? 2 : 1}));
+    EXPECT_EQ(projekt.BoardList[1]->Platine.Width, 777777);
+    EXPECT_EQ(projekt.BoardList[0]->Platine.ObjektList.size(), 2u);
+    EXPECT_EQ(projekt.BoardList[0]->Platine.ObjektList[0]->Groups, (std::vector<int32_t>{40}));
+  }
 }
 
 TEST(ProjectFile, FailedSaveReportsAndChangesNothing) {

@@ -351,3 +351,23 @@ TEST(GdiCanvasDevice, BorrowedPainterGetsItsStateBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Board units reach Qt's pen-width limit at 3.3 mm; such strokes must still draw.
+TEST(GdiCanvasWidePen, StrokeWiderThanQtsPenLimitDraws) {
+  QImage img(100, 100, QImage::Format_RGB32);
+  img.fill(Qt::black);
+  {
+    TGdiCanvas canvas(&img);
+    canvas.SetWorldTransform(QTransform(0.001, 0, 0, -0.001, 0, 0));  // 1000 units a pixel
+    canvas.SetPen(Qt::white, 40000);                                  // 40 px wide
+    canvas.MoveTo(10000, -50000);
+    canvas.LineTo(90000, -50000);
+  }
+  EXPECT_EQ(img.pixel(50, 50), qRgb(255, 255, 255));
+  EXPECT_EQ(img.pixel(50, 35), qRgb(255, 255, 255));  // 15 px off the centre line
+  EXPECT_EQ(img.pixel(50, 25), qRgb(0, 0, 0));        // 25 px off: outside
+}
+
+}  // namespace

@@ -39,8 +39,14 @@ void RunHook(const std::function<void(TPaintScene&)>& hook, TPaintScene& s) {
 void DrawDrcMarks(TPaintScene& s) {
   const TContext& ctx = s.Ctx;
   if (!s.Options.DrcPanelVisible || ctx.PhotoViewActive || ctx.ScreenMode != ScreenMainView) return;
-  if (s.Options.DrcMarks.empty() || !s.Canvas->IsActive()) return;
-  DrawErrorMarks(ctx, s.Canvas->Painter(), s.Options.DrcMarks);
+  if (s.Options.DrcMarks.empty()) return;
+  if (ctx.Antialiasing) {
+    if (!ctx.Agg || ctx.Agg->AggBitmap.isNull()) return;
+    QPainter painter(&ctx.Agg->AggBitmap);
+    DrawErrorMarks(ctx, painter, s.Options.DrcMarks);
+  } else if (s.Canvas->IsActive()) {
+    DrawErrorMarks(ctx, s.Canvas->Painter(), s.Options.DrcMarks);
+  }
 }
 
 // Automatic ground planes under everything else.
@@ -208,6 +214,21 @@ std::array<uint8_t, 7> GetLayerDrawOrder(const TContext& ctx) {
   }
 }
 
+namespace {
+
+// Where the originals of mirrored copies lie that can meet near; the margin
+// covers the rounding of the mirror.
+TIntRect MirroredNear(const TContext& ctx, const TIntRect& near) {
+  constexpr int64_t slack = 100;
+  const int64_t w = ctx.BoardWidth;
+  TIntRect r = near;
+  r.Left = RoundHalfEven(double(w - near.Right - slack));
+  r.Right = RoundHalfEven(double(w - near.Left + slack));
+  return r;
+}
+
+}  // namespace
+
 namespace painting {
 
 void CollectObjekts(TPaintScene& s, const TPaintJob& job, TObjektList& copies) {
@@ -230,16 +251,7 @@ void CollectObjekts(TPaintScene& s, const TPaintJob& job, TObjektList& copies) {
   std::vector<uint32_t> candidates;
   const std::vector<uint32_t>* only = nullptr;
   if (index && job.UseNear) {
-    TIntRect near = job.Near;
-    if (mirrored && aa) {
-      // The originals of the copies that can meet Near; the margin covers the
-      // rounding of the mirror.
-      constexpr int64_t slack = 100;
-      const int64_t w = ctx.BoardWidth;
-      near.Left = RoundHalfEven(double(w - near.Right - slack));
-      near.Right = RoundHalfEven(double(w - job.Near.Left + slack));
-    }
-    index->Query(near, candidates);
+    index->Query(mirrored && aa ? MirroredNear(ctx, job.Near) : job.Near, candidates);
     only = &candidates;
   }
   const size_t count = only ? only->size() : list.size();
@@ -301,7 +313,11 @@ void RunAaPaint(TContext& ctx, const TViewOptions& options, const TPaintJob& job
     agg.AggPainter.SetOutputClip(c.left(), c.top(), c.right() + 1, c.bottom() + 1);
   }
   {
-    TGdiCanvas canvas(&agg.AggBitmap);
+    // The anti-aliased painters take only pen colour, pen mode and the board
+    // mapping from the canvas. It must not paint on AggBitmap itself: Qt
+    // allows one painter per image, and text goes onto it through one.
+    QImage carrier(1, 1, QImage::Format_ARGB32_Premultiplied);
+    TGdiCanvas canvas(&carrier);
     canvas.SetWorldTransform(BoardMapping(ctx));
     s.Canvas = &canvas;
     PaintObjectsAa(s);

@@ -138,8 +138,14 @@ QRect TBoardView::ObjektScreenRect(const TContext& ctx, const TObjekt* p) const 
   const TIntRect& b = Index_.Bounds(size_t(i));
   const double z = ctx.ViewZoom;
   const TIntPoint s = ctx.MainScrollPos;
-  const int x0 = RoundHalfEven(std::floor(b.Left * z - s.X));
-  const int x1 = RoundHalfEven(std::ceil(b.Right * z - s.X));
+  double left = b.Left, right = b.Right;
+  if (ctx.PhotoViewActive && ctx.PhotoViewBottom && !ctx.Antialiasing) {
+    // The plain painter mirrors the bottom side through its mapping.
+    left = double(ctx.BoardWidth) - b.Right;
+    right = double(ctx.BoardWidth) - b.Left;
+  }
+  const int x0 = RoundHalfEven(std::floor(left * z - s.X));
+  const int x1 = RoundHalfEven(std::ceil(right * z - s.X));
   const int y0 = RoundHalfEven(std::floor(-double(b.Bottom) * z - s.Y));
   const int y1 = RoundHalfEven(std::ceil(-double(b.Top) * z - s.Y));
   return Grown(QRect(QPoint(x0, y0), QPoint(x1, y1)), NearMarginPx);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "app/painting/paint_passes.h"
@@ -199,90 +200,115 @@ void PaintGroundPlaneLayer(TPaintScene& s, uint8_t layer, bool compose) {
   if (compose) ComposeOverBackground(bitmap, agg->AggBackBitmap, ctx.LayerColors[0], area);
 }
 
+namespace {
+
+// Where the grid goes on one paint: pitch, offsets through the origin, the
+// visible band and the mapping to pixels.
+struct TGridGeometry {
+  double P = 0, Zoom = 0, U = 0;  // pitch, pixels per unit, units per pixel (>= 1)
+  double Ox = 0, Oy = 0;          // offsets that put a line through the origin
+  int64_t OriginCol = 0, OriginRow = 0;
+  int32_t Ru = 0;                 // round(U)
+  double Sx = 0, Sy = 0;          // scroll position
+  double Left = 0, Right = 0, Top = 0, Bottom = 0;  // visible band, y counted downwards
+  int64_t RowFirst = 0, RowLast = 0;
+  int Marking = 0;
+  int DevX(double x) const { return RoundHalfEven(x * Zoom - Sx); }
+  int DevY(double y) const { return RoundHalfEven(-y * Zoom - Sy); }
+};
+
+std::optional<TGridGeometry> GridGeometry(const TContext& ctx, const TGridOptions& grid,
+                                          TIntPoint origin, QSize clientSize, TIntPoint scrollPos) {
+  TGridGeometry g;
+  g.P = ctx.GridPitch;
+  g.Zoom = ctx.ViewZoom;
+  // A damaged file can hold any pitch; nothing sensible is drawn for these.
+  if (!(g.P > 0) || !std::isfinite(g.P) || !(g.Zoom > 0) || !std::isfinite(g.Zoom)) return {};
+  g.U = std::max(1 / g.Zoom, 1.0);
+  if (!(g.P > 6 * g.U)) return {};
+  g.Ox = origin.X - std::trunc(origin.X / g.P) * g.P;
+  g.Oy = origin.Y - std::trunc(origin.Y / g.P) * g.P;
+  g.OriginCol = TruncIndex(origin.X / g.P);
+  g.OriginRow = -TruncIndex(origin.Y / g.P);
+  g.Marking = grid.Marking;
+  g.Ru = RoundHalfEven(g.U);
+  g.Sx = scrollPos.X;
+  g.Sy = scrollPos.Y;
+  g.Left = double(RoundHalfEven(g.Sx / g.Zoom)) - g.Ru;
+  g.Right = double(RoundHalfEven(clientSize.width() / g.Zoom)) + g.Left + 2.0 * g.Ru;
+  g.Top = double(RoundHalfEven(g.Sy / g.Zoom)) - g.Ru;
+  g.Bottom = double(RoundHalfEven(clientSize.height() / g.Zoom)) + g.Top + 2.0 * g.Ru;
+  g.RowFirst = TruncIndex((g.Sy - 1) / g.Zoom / g.P);
+  g.RowLast = TruncIndex((g.Sy + clientSize.height()) / g.Zoom / g.P);
+  return g;
+}
+
+void PaintGridDots(const TGridGeometry& g, TGridPixels& px, QSize targetSize, QSize clientSize) {
+  // The canvas's clip (the whole target), grown a little so that the crosses
+  // at its edge are complete.
+  const double grow = 2.0 * g.Ru + 1;
+  const double clipLeft = g.Sx / g.Zoom - grow;
+  const double clipRight = (g.Sx + targetSize.width()) / g.Zoom + grow;
+  const double clipLow = -(g.Sy + targetSize.height()) / g.Zoom - grow;
+  const double clipHigh = -g.Sy / g.Zoom + grow;
+  const int64_t colFirst = TruncIndex(g.Sx / g.Zoom / g.P);
+  const int64_t colLast = TruncIndex((g.Sx + clientSize.width()) / g.Zoom / g.P);
+  auto snap = [&](double v) { return double(RoundHalfEven(RoundHalfEven(v / g.U) * g.U)); };
+  const int reach = int(std::ceil(3 * g.U * g.Zoom)) + 1;  // a cross's arm in pixels
+  for (int64_t f = g.RowFirst; f <= g.RowLast; ++f) {
+    const double y = snap(-(double(f) * g.P - g.Oy));
+    const int dy = g.DevY(y);
+    if (dy < px.Clip().top() - reach || dy > px.Clip().bottom() + reach) continue;
+    if (y < clipLow || y > clipHigh) continue;
+    const bool markedRow = EveryNth(f, g.OriginRow, g.Marking);
+    for (int64_t c = colFirst; c <= colLast; ++c) {
+      const double x = snap(double(c) * g.P + g.Ox);
+      if (x < clipLeft || x > clipRight) continue;
+      const int dx = g.DevX(x);
+      if (markedRow && EveryNth(c, g.OriginCol, g.Marking)) {
+        px.HLine(g.DevX(x - 2 * g.U), g.DevX(x + 3 * g.U), dy);
+        px.VLine(dx, g.DevY(y - 2 * g.U), g.DevY(y + 3 * g.U));
+      } else {
+        px.HLine(dx, dx + 1, dy);
+      }
+    }
+  }
+}
+
+void PaintGridLines(const TGridGeometry& g, TGridPixels& px, QSize clientSize) {
+  const int32_t thickUnits = RoundHalfEven(2 / g.Zoom) + 1;
+  const int thick = std::max(1, int(RoundHalfEven(thickUnits * g.Zoom)));
+  const int x0 = g.DevX(g.Left);
+  const int x1 = g.DevX(g.Right);
+  for (int64_t f = g.RowFirst; f <= g.RowLast; ++f) {
+    const int dy = g.DevY(-double(RoundHalfEven(double(f) * g.P - g.Oy)));
+    const int w = EveryNth(f, g.OriginRow, g.Marking) ? thick : 1;
+    for (int k = 0; k < w; ++k) px.HLine(x0, x1, dy - w / 2 + k);
+  }
+  const int64_t colFirst = TruncIndex(g.Sx / g.Zoom / g.P);
+  const int64_t colLast = TruncIndex((g.Sx + clientSize.width() + 1) / g.Zoom / g.P);
+  const int y0 = g.DevY(-g.Top);
+  const int y1 = g.DevY(-g.Bottom);
+  for (int64_t c = colFirst; c <= colLast; ++c) {
+    const int dx = g.DevX(double(RoundHalfEven(double(c) * g.P + g.Ox)));
+    const int w = EveryNth(c, g.OriginCol, g.Marking) ? thick : 1;
+    for (int k = 0; k < w; ++k) px.VLine(dx - w / 2 + k, y0, y1);
+  }
+}
+
+}  // namespace
+
 void PaintGrid(const TContext& ctx, const TGridOptions& grid, QImage& target, TIntPoint origin,
                QSize clientSize, TIntPoint scrollPos, const QRect& writeClip) {
   if (!grid.Visible || !IsRgb32(target)) return;
-  const double p = ctx.GridPitch;
-  const double zoom = ctx.ViewZoom;
-  // A damaged file can hold any pitch; nothing sensible is drawn for these.
-  if (!(p > 0) || !std::isfinite(p) || !(zoom > 0) || !std::isfinite(zoom)) return;
-  const double u = std::max(1 / zoom, 1.0);
-  if (!(p > 6 * u)) return;
-
-  const QRgb colour = Argb(ctx.LayerColors[grid.Dots ? 11 : 10]);
-  TGridPixels px(target, writeClip, colour);
+  const std::optional<TGridGeometry> g = GridGeometry(ctx, grid, origin, clientSize, scrollPos);
+  if (!g) return;
+  TGridPixels px(target, writeClip, Argb(ctx.LayerColors[grid.Dots ? 11 : 10]));
   if (px.Empty()) return;
-
-  const double ox = origin.X - std::trunc(origin.X / p) * p;
-  const double oy = origin.Y - std::trunc(origin.Y / p) * p;
-  const int64_t originCol = TruncIndex(origin.X / p);
-  const int64_t originRow = -TruncIndex(origin.Y / p);
-  const int n = grid.Marking;
-  const int32_t ru = RoundHalfEven(u);
-  const double sx = scrollPos.X;
-  const double sy = scrollPos.Y;
-  auto devX = [&](double x) { return RoundHalfEven(x * zoom - sx); };
-  auto devY = [&](double y) { return RoundHalfEven(-y * zoom - sy); };
-
-  // The visible band, in units with y counted downwards.
-  const double left = double(RoundHalfEven(sx / zoom)) - ru;
-  const double right = double(RoundHalfEven(clientSize.width() / zoom)) + left + 2.0 * ru;
-  const double top = double(RoundHalfEven(sy / zoom)) - ru;
-  const double bottom = double(RoundHalfEven(clientSize.height() / zoom)) + top + 2.0 * ru;
-
-  const int64_t rowFirst = TruncIndex((sy - 1) / zoom / p);
-  const int64_t rowLast = TruncIndex((sy + clientSize.height()) / zoom / p);
-
   if (grid.Dots) {
-    // The canvas's clip (the whole target), grown a little so that the crosses
-    // at its edge are complete.
-    const double g = 2.0 * ru + 1;
-    const double clipLeft = sx / zoom - g;
-    const double clipRight = (sx + target.width()) / zoom + g;
-    const double clipLow = -(sy + target.height()) / zoom - g;
-    const double clipHigh = -sy / zoom + g;
-    const int64_t colFirst = TruncIndex(sx / zoom / p);
-    const int64_t colLast = TruncIndex((sx + clientSize.width()) / zoom / p);
-    auto snap = [&](double v) { return double(RoundHalfEven(RoundHalfEven(v / u) * u)); };
-    const int reach = int(std::ceil(3 * u * zoom)) + 1;  // a cross's arm in pixels
-    for (int64_t f = rowFirst; f <= rowLast; ++f) {
-      const double y = snap(-(double(f) * p - oy));
-      const int dy = devY(y);
-      if (dy < px.Clip().top() - reach || dy > px.Clip().bottom() + reach) continue;
-      if (y < clipLow || y > clipHigh) continue;
-      const bool markedRow = EveryNth(f, originRow, n);
-      for (int64_t c = colFirst; c <= colLast; ++c) {
-        const double x = snap(double(c) * p + ox);
-        if (x < clipLeft || x > clipRight) continue;
-        const int dx = devX(x);
-        if (markedRow && EveryNth(c, originCol, n)) {
-          px.HLine(devX(x - 2 * u), devX(x + 3 * u), dy);
-          px.VLine(dx, devY(y - 2 * u), devY(y + 3 * u));
-        } else {
-          px.HLine(dx, dx + 1, dy);
-        }
-      }
-    }
-    return;
-  }
-
-  const int32_t thickUnits = RoundHalfEven(2 / zoom) + 1;
-  const int thick = std::max(1, int(RoundHalfEven(thickUnits * zoom)));
-  const int x0 = devX(left);
-  const int x1 = devX(right);
-  for (int64_t f = rowFirst; f <= rowLast; ++f) {
-    const int dy = devY(-double(RoundHalfEven(double(f) * p - oy)));
-    const int w = EveryNth(f, originRow, n) ? thick : 1;
-    for (int k = 0; k < w; ++k) px.HLine(x0, x1, dy - w / 2 + k);
-  }
-  const int64_t colFirst = TruncIndex(sx / zoom / p);
-  const int64_t colLast = TruncIndex((sx + clientSize.width() + 1) / zoom / p);
-  const int y0 = devY(-top);
-  const int y1 = devY(-bottom);
-  for (int64_t c = colFirst; c <= colLast; ++c) {
-    const int dx = devX(double(RoundHalfEven(double(c) * p + ox)));
-    const int w = EveryNth(c, originCol, n) ? thick : 1;
-    for (int k = 0; k < w; ++k) px.VLine(dx - w / 2 + k, y0, y1);
+    PaintGridDots(*g, px, target.size(), clientSize);
+  } else {
+    PaintGridLines(*g, px, clientSize);
   }
 }
 

@@ -94,32 +94,36 @@ void TObjektIndex::Build(const TContext& ctx, const TObjektList& list) {
   CellW_ = std::max<int64_t>(1, int64_t(std::ceil(w / Cols_)));
   CellH_ = std::max<int64_t>(1, int64_t(std::ceil(h / Rows_)));
 
-  // Two passes: count per cell, then fill (one flat array, no per-cell vectors).
+  // Two passes: count per cell, then fill (one flat array, no per-cell
+  // vectors); the cell ranges of the first pass are kept for the second.
   const size_t cellCount = size_t(Cols_) * size_t(Rows_);
   Start_.assign(cellCount + 1, 0);
-  std::vector<uint8_t> big(n, 0);
+  struct TRange {
+    int C0, R0, C1, R1;
+  };
+  std::vector<TRange> ranges(n);
   for (size_t i = 0; i < n; ++i) {
-    int c0, r0, c1, r1;
-    CellRange(Bounds_[i], c0, r0, c1, r1);
-    const int64_t covered = int64_t(c1 - c0 + 1) * (r1 - r0 + 1);
+    TRange& g = ranges[i];
+    CellRange(Bounds_[i], g.C0, g.R0, g.C1, g.R1);
+    const int64_t covered = int64_t(g.C1 - g.C0 + 1) * (g.R1 - g.R0 + 1);
     if (covered > MaxCellsPerObjekt) {
-      big[i] = 1;
       Always_.push_back(uint32_t(i));
+      g.C1 = g.C0 - 1;  // nothing in the grid
       continue;
     }
-    for (int r = r0; r <= r1; ++r) {
-      for (int c = c0; c <= c1; ++c) ++Start_[size_t(r) * Cols_ + c + 1];
+    for (int r = g.R0; r <= g.R1; ++r) {
+      uint32_t* row = Start_.data() + size_t(r) * Cols_ + 1;
+      for (int c = g.C0; c <= g.C1; ++c) ++row[c];
     }
   }
   for (size_t k = 0; k < cellCount; ++k) Start_[k + 1] += Start_[k];
   Entries_.resize(Start_[cellCount]);
   std::vector<uint32_t> fill(Start_.begin(), Start_.end() - 1);
   for (size_t i = 0; i < n; ++i) {
-    if (big[i]) continue;
-    int c0, r0, c1, r1;
-    CellRange(Bounds_[i], c0, r0, c1, r1);
-    for (int r = r0; r <= r1; ++r) {
-      for (int c = c0; c <= c1; ++c) Entries_[fill[size_t(r) * Cols_ + c]++] = uint32_t(i);
+    const TRange& g = ranges[i];
+    for (int r = g.R0; r <= g.R1; ++r) {
+      uint32_t* row = fill.data() + size_t(r) * Cols_;
+      for (int c = g.C0; c <= g.C1; ++c) Entries_[row[c]++] = uint32_t(i);
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "model/color.h"
 #include "model/geometry.h"
@@ -21,6 +22,10 @@ namespace painting {
 namespace {
 
 constexpr TColor Fuchsia = 0xFF00FF;
+
+bool PlainMirrored(const TContext& ctx) {
+  return ctx.PhotoViewActive && ctx.PhotoViewBottom && !ctx.Antialiasing;
+}
 
 bool InMacroPreview(const TPaintScene& s) { return s.Ctx.ScreenMode == ScreenMacroPreview; }
 
@@ -120,6 +125,12 @@ TIntRect DeviceToBoardRect(const TContext& ctx, const QRect& device) {
   const double y0 = -(double(device.top()) + device.height() + o.Y) / z;
   const double y1 = -(double(device.top()) + o.Y) / z;
   TIntRect r{FloorToInt(x0) - 1, FloorToInt(y0) - 1, CeilToInt(x1) + 1, CeilToInt(y1) + 1};
+  if (PlainMirrored(ctx)) {
+    // The plain painter's mapping shows x at BoardWidth - x.
+    const int64_t w = ctx.BoardWidth;
+    r.Left = RoundHalfEven(double(w - r.Right));
+    r.Right = RoundHalfEven(double(w - FloorToInt(x0) + 1));
+  }
   NormalizeBoundsRect(r);
   return r;
 }
@@ -228,11 +239,28 @@ void HandlePass(TPaintScene& s) {
   }
 }
 
+namespace {
+
+// The copy marks the deep copy sets on a source and its strokes.
+void SaveCopyMarks(const TObjekt& p, std::vector<uint8_t>& marks) {
+  marks.push_back(p.CopyMark ? 1 : 0);
+  for (const auto& s : p.Strokes) SaveCopyMarks(*s, marks);
+}
+
+void RestoreCopyMarks(TObjekt& p, const std::vector<uint8_t>& marks, size_t& i) {
+  p.CopyMark = marks[i++] != 0;
+  for (auto& s : p.Strokes) RestoreCopyMarks(*s, marks, i);
+}
+
+}  // namespace
+
 TObjektPtr DisplayCopy(TObjekt& source) {
   TObjektPtr d = NewObjekt();
-  const bool mark = source.CopyMark;
+  std::vector<uint8_t> marks;
+  SaveCopyMarks(source, marks);
   CopyObjekt(source, *d);
-  source.CopyMark = mark;
+  size_t i = 0;
+  RestoreCopyMarks(source, marks, i);
   // What the deep copy sets to its own taste but the picture depends on.
   d->Visible = source.Visible;
   d->Closed = source.Closed;

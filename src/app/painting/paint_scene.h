@@ -40,8 +40,9 @@ struct TPhotoViewPanel {
 
 // The overlays and pictures owned by other parts of the view. Each runs at its
 // place in the paint order; an empty hook is skipped. In the anti-aliased
-// painter they draw into ctx.Agg->AggBitmap (scene.Canvas is bound to it with
-// the board mapping), in the plain painter on scene.Canvas.
+// painter they draw into ctx.Agg->AggBitmap, through the primitives or a
+// QPainter of their own (scene.Canvas there only carries pen colour and the
+// board mapping); in the plain painter on scene.Canvas.
 struct TPaintHooks {
   // The template image; over the active layer's ground plane fill and in the
   // template step.
@@ -75,8 +76,8 @@ struct TPaintScene {
   // The painted list (in the mirrored photo view: mirrored copies).
   TObjektList* List = nullptr;
   // The canvas the objects are drawn through: the view canvas of the plain
-  // painter, or one bound to the off-screen bitmap (it then carries pen colour
-  // and mode for the anti-aliased painters, and the board mapping).
+  // painter; for the anti-aliased one a canvas that only carries pen colour,
+  // pen mode and the board mapping (the pixels go to ctx.Agg->AggBitmap).
   TGdiCanvas* Canvas = nullptr;
   // Plain painter only: the canvas is the main paint box's.
   bool MainPaintBox = false;

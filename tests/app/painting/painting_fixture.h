@@ -59,6 +59,24 @@ inline std::vector<std::vector<uint8_t>> ListState(const TObjektList& list) {
   return all;
 }
 
+// "" when equal, else where the first difference is.
+inline std::string StateDifference(const std::vector<std::vector<uint8_t>>& a,
+                                   const std::vector<std::vector<uint8_t>>& b) {
+  if (a.size() != b.size()) return "object count " + std::to_string(a.size()) + " vs " + std::to_string(b.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] == b[i]) continue;
+    for (size_t k = 0; k < std::min(a[i].size(), b[i].size()); ++k) {
+      if (a[i][k] != b[i][k]) {
+        return "object " + std::to_string(i) + " byte " + std::to_string(k) + ": " +
+               std::to_string(a[i][k]) + " vs " + std::to_string(b[i][k]);
+      }
+    }
+    return "object " + std::to_string(i) + " length " + std::to_string(a[i].size()) + " vs " +
+           std::to_string(b[i].size());
+  }
+  return "";
+}
+
 class TPaintFixture : public ::testing::Test {
  protected:
   void SetUp() override {
