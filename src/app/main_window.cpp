@@ -114,6 +114,7 @@ void TForm1::BuildWidgets() {
   scrollBox_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   paintBox_ = new TPaintBox(this);
   scrollBox_->setWidget(paintBox_);
+  scrollBox_->viewport()->installEventFilter(this);
   tabSet_ = new QTabBar(central);
   tabSet_->setObjectName("TabSet");
   tabSet_->setShape(QTabBar::RoundedSouth);
@@ -133,17 +134,16 @@ void TForm1::BuildWidgets() {
 }
 
 void TForm1::MakeHooks() {
+  // While the window is hidden the scroll bars have no ranges and cannot hold
+  // a position: the context keeps it until they can.
   hooks_.StoreView = [this](TPlatine&) {
-    ctx_.MainScrollPos = {scrollBox_->horizontalScrollBar()->value(),
-                          scrollBox_->verticalScrollBar()->value()};
+    if (scrollBox_->isVisible())
+      ctx_.MainScrollPos = {scrollBox_->horizontalScrollBar()->value(),
+                            scrollBox_->verticalScrollBar()->value()};
   };
   hooks_.RestoreView = [this](const TPlatine&) {
-    const TIntPoint scroll = ctx_.MainScrollPos;
     ResizeView();
-    scrollBox_->horizontalScrollBar()->setValue(scroll.X);
-    scrollBox_->verticalScrollBar()->setValue(scroll.Y);
-    ctx_.MainScrollPos = {scrollBox_->horizontalScrollBar()->value(),
-                          scrollBox_->verticalScrollBar()->value()};
+    ApplyScrollPosition();
   };
   // The tool modes are not built yet: selecting the edit tool is setting it.
   hooks_.SelectEditTool = [this] { ctx_.ToolMode = ToolEdit; };
@@ -215,6 +215,7 @@ void TForm1::ReadMainSettings() {
   TIniFile ini(settingsFile_);
   TSettingsEnvironment senv{language_, QFileInfo(settingsFile_).path() + '/', DocumentsFolder()};
   settings_ = LoadMainSettings(ini, senv, report);
+  for (const QString& line : report + ini.Problems()) qWarning("%s", qUtf8Printable(line));
   const TMainSettings& s = settings_;
   if (s.WindowMax) {
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -296,6 +297,15 @@ void TForm1::SplashTimerTimer() {
   started_ = true;
 }
 
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  // Qt has no idle turn to poll the mouse from: leaving the view is the
+  // moment the overlays go.
+  if (scrollBox_ && watched == scrollBox_->viewport() && event->type() == QEvent::Leave &&
+      EraseOverlays)
+    EraseOverlays();
+  return QMainWindow::eventFilter(watched, event);
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
   if (closed_) {
     event->accept();
@@ -322,6 +332,15 @@ void TForm1::FormClose() {
   projekt_.BoardIndex = -1;
 }
 
+void TForm1::ApplyScrollPosition() {
+  const TIntPoint scroll = ctx_.MainScrollPos;
+  scrollBox_->horizontalScrollBar()->setValue(scroll.X);
+  scrollBox_->verticalScrollBar()->setValue(scroll.Y);
+  if (scrollBox_->isVisible())
+    ctx_.MainScrollPos = {scrollBox_->horizontalScrollBar()->value(),
+                          scrollBox_->verticalScrollBar()->value()};
+}
+
 void TForm1::ResizeView() {
   if (!paintBox_) return;
   const int w = RoundHalfEven(ctx_.BoardWidth * ctx_.ViewZoom) + 1;
@@ -337,6 +356,12 @@ void TForm1::RepaintView() {
 void TForm1::PaintBox1Paint(QPainter& painter) {
   painted_ = true;
   const QSize client = scrollBox_->viewport()->size();
+  if (!scrollPlaced_) {
+    // The first paint after the window got its size: the bars can now take
+    // the board's position.
+    scrollPlaced_ = true;
+    ApplyScrollPosition();
+  }
   ctx_.MainScrollPos = {scrollBox_->horizontalScrollBar()->value(),
                         scrollBox_->verticalScrollBar()->value()};
   view_.SetViewSize(client, paintBox_->size());

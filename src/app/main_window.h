@@ -83,6 +83,7 @@ class TForm1 : public QMainWindow {
   TPrompts& Prompts() { return env_.Prompts; }
   const TBoardHooks& Hooks() const { return hooks_; }
   QTabBar* TabSet() const { return tabSet_; }
+  QScrollArea* ScrollBox() const { return scrollBox_; }
   QLabel* HelpLine() const { return helpLine_; }
   QTimer* AutoSaveTimer() const { return autoSaveTimer_; }
   QTimer* SplashTimer() const { return splashTimer_; }
@@ -141,7 +142,14 @@ class TForm1 : public QMainWindow {
   void SyncTabs();
   // The paint box takes the board's size at the zoom; the view repaints.
   void ResizeView();
+  // The scroll bars take the context's scroll position, as far as they can.
+  void ApplyScrollPosition();
   void RepaintView();
+
+  // Removes every pending overlay of the tools from the view (rubber frame,
+  // connection line); set by the tools. Runs when the mouse leaves the view
+  // and before a file chooser covers it.
+  std::function<void()> EraseOverlays;
 
   // ---- life cycle
   void FormShow();
@@ -153,6 +161,7 @@ class TForm1 : public QMainWindow {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   friend class TPaintBox;
@@ -193,6 +202,7 @@ class TForm1 : public QMainWindow {
   QString oldFileToDelete_;  // set by ChangeToCurrentExtension, used by WriteProject
   bool shown_ = false;
   bool painted_ = false;
+  bool scrollPlaced_ = false;
   bool started_ = false;
   bool closed_ = false;
 

@@ -306,6 +306,7 @@ void TForm1::OpenBoundFile(const QString& fileName, bool addToMru) {
 }
 
 void TForm1::SB_LoadClick() {
+  if (EraseOverlays) EraseOverlays();
   const QString chosen =
       env_.Prompts.OpenFile ? env_.Prompts.OpenFile(this, {TProjectTexts::OpenTitle(language_), DialogFolder(),
                                                            QString(), QString(),
@@ -360,6 +361,7 @@ void TForm1::SB_SaveClick() {
 }
 
 void TForm1::SaveBoardFileAs() {
+  if (EraseOverlays) EraseOverlays();
   TFileRequest request{Pick(language_, "Speichern unter", "Save as", "Enregistrer sous"),
                        DialogFolder(), QFileInfo(BoardFileName).fileName(),
                        QString::fromLatin1(CurrentExtension), DialogFilter("SaveDialog", language_)};

@@ -24,7 +24,7 @@ void ShiftToCamOrigin(const TContext& ctx, TObjektList& list) { Shift(ctx, list,
 
 void ShiftFromCamOrigin(const TContext& ctx, TObjektList& list) { Shift(ctx, list, -1.0); }
 
-TCamOriginShift::TCamOriginShift(const TContext& ctx, TObjektList& list) {
+TCamOriginShift::TCamOriginShift(const TContext& ctx, TObjektList& list) : marked_(ctx) {
   if (!ctx.CamOrigin) return;
   for (TObjektPtr& p : list) saved_.Save(*p);
   ShiftToCamOrigin(ctx, list);

@@ -26,5 +26,6 @@ class TCamOriginShift {
   TCamOriginShift& operator=(const TCamOriginShift&) = delete;
 
  private:
+  TTemporaryChange marked_;  // first: the objects stay marked until restored
   TGeometrySnapshot saved_;
 };

@@ -121,19 +121,20 @@ struct TContext {
   bool DarkGroundPlanes = true;
   // Above zero while objects are grown, shrunk back or moved to another origin
   // for a job (TTemporaryChange): timers must then neither save nor paint them.
-  int32_t TemporaryChanges = 0;
+  // A count, not board state: a const context can be marked too.
+  mutable int32_t TemporaryChanges = 0;
 };
 
 // Marks the board's objects as temporarily changed for a scope; nests.
 class TTemporaryChange {
  public:
-  explicit TTemporaryChange(TContext& ctx) : ctx_(ctx) { ++ctx_.TemporaryChanges; }
+  explicit TTemporaryChange(const TContext& ctx) : ctx_(ctx) { ++ctx_.TemporaryChanges; }
   ~TTemporaryChange() { --ctx_.TemporaryChanges; }
   TTemporaryChange(const TTemporaryChange&) = delete;
   TTemporaryChange& operator=(const TTemporaryChange&) = delete;
 
  private:
-  TContext& ctx_;
+  const TContext& ctx_;
 };
 
 // Mouse tools (ToolMode).

@@ -192,6 +192,7 @@ QImage RenderLayerBitmap(TContext& ctx, TObjektList& list, uint8_t layer,
   const TPlaneMapping m = PlaneBitmapMapping(ctx);
   if (m.Width == 0) return {};
   TScopedValue<bool> antialiasing(ctx.Antialiasing, false);
+  TTemporaryChange marked(ctx);  // objects are grown while their gaps are drawn
   QImage img(m.Width, m.Height, QImage::Format_Mono);
   img.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
   QPainter painter(&img);

@@ -94,6 +94,7 @@ inline void WriteSampleProject(const QString& fileName) {
   a.push_back(Pad({600000, -200000}));
   a.push_back(Track(LayerC2, {{200000, -200000}, {600000, -200000}, {600000, -500000}}));
   a.push_back(Track(LayerC1, {{100000, -700000}, {1100000, -700000}}, 20000));
+  ctx.MainScrollPos = {150, 80};
   NewBoard(ctx, projekt, "Second", 500000, 400000);
   ctx.GridPitch = 12700;
   projekt.BoardList[1]->Platine.ObjektList.push_back(

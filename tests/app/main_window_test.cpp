@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTimer>
 
@@ -134,7 +135,11 @@ TEST_F(TFormFixture, SwitchingTabsRestoresEachBoard) {
   EXPECT_EQ(f.Context().ActiveLayer, LayerC1);
   EXPECT_EQ(f.Context().ViewZoom, 0.002);
   EXPECT_EQ(f.PaintBox()->size(), QSize(2401, 1601));
+  EXPECT_EQ(f.Context().MainScrollPos, (TIntPoint{150, 80}));
+  EXPECT_EQ(f.ScrollBox()->horizontalScrollBar()->value(), 150);
+  EXPECT_EQ(f.ScrollBox()->verticalScrollBar()->value(), 80);
   EXPECT_EQ(CurrentObjektList(f.Projekt())->size(), 4u);
+  f.ScrollBox()->horizontalScrollBar()->setValue(40);
   // A change on board 0, then away and back.
   f.Context().GridPitch = 5000;
   f.TabSet()->setCurrentIndex(1);
@@ -143,6 +148,7 @@ TEST_F(TFormFixture, SwitchingTabsRestoresEachBoard) {
   EXPECT_EQ(f.PaintBox()->size(), QSize(501, 401));
   f.TabSet()->setCurrentIndex(0);
   EXPECT_EQ(f.Context().GridPitch, 5000.0);
+  EXPECT_EQ(f.ScrollBox()->horizontalScrollBar()->value(), 40);
   ExpectTabsMatch(f);
 }
 
@@ -168,6 +174,7 @@ TEST_F(TFormFixture, OpenSwitchSaveAndReopenGiveTheSameProject) {
   ASSERT_EQ(BoardCount(g.Projekt()), 2);
   EXPECT_EQ(g.Projekt().BoardIndex, 0);  // saved while board 0 was current
   EXPECT_EQ(g.Context().GridPitch, 6350.0);
+  EXPECT_EQ(g.Context().MainScrollPos, (TIntPoint{150, 80}));  // kept while hidden
   EXPECT_EQ(CurrentObjektList(g.Projekt())->size(), 5u);
   EXPECT_TRUE(ProjectFileBytes(g.Projekt()) == saved);
   ExpectTabsMatch(g);
@@ -274,6 +281,18 @@ TEST_F(TFormFixture, BoardPropertiesRenameResizeAndDropInnerLayers) {
   EXPECT_EQ(f.Projekt().BoardList[1]->Platine.ObjektList.size(), 1u);
   EXPECT_FALSE(f.Context().InnerLayers);
   EXPECT_TRUE(f.Projekt().BoardModified);
+}
+
+TEST_F(TFormFixture, OverlaysGoWhenTheMouseLeavesOrAChooserOpens) {
+  TForm1& f = MakeForm();
+  int erased = 0;
+  f.EraseOverlays = [&erased] { ++erased; };
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(f.ScrollBox()->viewport(), &leave);
+  EXPECT_EQ(erased, 1);
+  f.SB_LoadClick();  // cancelled chooser
+  f.SaveBoardFileAs();
+  EXPECT_EQ(erased, 3);
 }
 
 TEST(BoardNames, KeepTheFilesEightBitText) {

@@ -103,3 +103,18 @@ TEST_F(CamOrigin, GuardPutsEverythingBackExactlyAlsoWhenTheOutputThrows) {
 }
 
 }  // namespace
+
+namespace {
+
+// Timers look at TemporaryChanges before they save or paint.
+TEST(CamOriginShiftMark, MarksTheBoardWhileShifted) {
+  TContext ctx;
+  TObjektList list;
+  {
+    TCamOriginShift shift(ctx, list);
+    EXPECT_EQ(ctx.TemporaryChanges, 1);
+  }
+  EXPECT_EQ(ctx.TemporaryChanges, 0);
+}
+
+}  // namespace
