@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <utility>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -157,6 +158,7 @@ void TForm1::FormCreate() {
                   : ReadLanguageNumber(env_.ProgramFolder.isEmpty() ? ApplicationFolder()
                                                                     : env_.ProgramFolder,
                                        &report);
+  startProblems_ += report;
   SetLanguageNumber(language_);
   const QString settingsFolder = env_.SettingsFolder.isEmpty() ? DataFolder() : env_.SettingsFolder;
   settingsFile_ = settingsFolder + SettingsFileName;
@@ -215,7 +217,7 @@ void TForm1::ReadMainSettings() {
   TIniFile ini(settingsFile_);
   TSettingsEnvironment senv{language_, QFileInfo(settingsFile_).path() + '/', DocumentsFolder()};
   settings_ = LoadMainSettings(ini, senv, report);
-  for (const QString& line : report + ini.Problems()) qWarning("%s", qUtf8Printable(line));
+  startProblems_ += report + ini.Problems();
   const TMainSettings& s = settings_;
   if (s.WindowMax) {
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -260,7 +262,26 @@ void TForm1::WriteMainSettings() {
   QStringList report;
   TIniFile ini(settingsFile_);
   EnsureDataFolder(QFileInfo(settingsFile_).path() + '/', report);
-  SaveMainSettings(ini, s, report);
+  if (!SaveMainSettings(ini, s, report) || !report.isEmpty()) ReportSettingsProblems(report, true);
+}
+
+void TForm1::ReportSettingsProblems(const QStringList& lines, bool writing) {
+  if (lines.isEmpty()) return;
+  QString head;
+  switch (language_) {
+    case 1:
+      head = writing ? QStringLiteral("The settings could not be saved:")
+                     : QStringLiteral("Some settings could not be read; defaults are used:");
+      break;
+    case 2:
+      head = writing ? QStringLiteral("Les réglages n'ont pas pu être enregistrés :")
+                     : QStringLiteral("Certains réglages n'ont pas pu être lus ; les valeurs par défaut sont utilisées :");
+      break;
+    default:
+      head = writing ? QStringLiteral("Die Einstellungen konnten nicht gespeichert werden:")
+                     : QStringLiteral("Einige Einstellungen konnten nicht gelesen werden; es gelten die Vorgaben:");
+  }
+  Message(ProductName, head + QLatin1Char('\r') + lines.join(QLatin1Char('\r')), TPromptIcon::Warning);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -275,6 +296,7 @@ void TForm1::FormShow() {
   // The zoom of a new view; zooming about a point belongs to the zoom commands.
   ctx_.ViewZoom = 0.001;
   ResizeView();
+  ReportSettingsProblems(std::exchange(startProblems_, {}), false);
   const QString word = commandLine_.join(QLatin1Char(' '));
   if (word.isEmpty() || !QFileInfo::exists(word)) return;
   // The project is bound to a full path, whatever folder the program was

@@ -199,6 +199,9 @@ class TForm1 : public QMainWindow {
   TMainSettings settings_;
   QString settingsFile_;
   QStringList commandLine_;
+  // What could not be read at start; told once the window shows.
+  QStringList startProblems_;
+  void ReportSettingsProblems(const QStringList& lines, bool writing);
   QString oldFileToDelete_;  // set by ChangeToCurrentExtension, used by WriteProject
   bool shown_ = false;
   bool painted_ = false;

@@ -396,3 +396,25 @@ TEST_F(TFormFixture, ScreenshotOfASampleBoard) {
 }
 
 }  // namespace
+
+namespace form_test {
+
+// A settings file with bad values still starts the program with defaults,
+// and the user is told what could not be read.
+TEST_F(TFormFixture, BadSettingsStartWithDefaultsAndAreReported) {
+  QDir().mkpath(dir.filePath("settings"));
+  QFile ini(dir.filePath("settings/KORVANE60.INI"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[Optionen]\r\nAutoSaveTime=-5\r\nUndo=lots\r\n");
+  ini.close();
+  TForm1& f = MakeForm(1);
+  f.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f.AutoSaveTimer()->interval(), 300000);
+  EXPECT_EQ(f.Context().UndoDepth, 50);
+  ASSERT_FALSE(script.Messages.empty());
+  EXPECT_TRUE(script.Messages.front().Text.contains(QStringLiteral("could not be read")));
+  EXPECT_EQ(BoardCount(f.Projekt()), 1);
+}
+
+}  // namespace form_test
