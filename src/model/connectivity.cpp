@@ -6,26 +6,19 @@
 #include <tuple>
 #include <unordered_map>
 
-#include <boost/geometry.hpp>
-#include <boost/geometry/index/rtree.hpp>
-
 #include "model/layer_tests.h"
 #include "model/objekt_geometry.h"
+#include "model/spatial_index.h"
 #include "model/outline.h"
 
 namespace {
 
-namespace bg = boost::geometry;
-namespace bgi = boost::geometry::index;
-using TBoxPoint = bg::model::point<int32_t, 2, bg::cs::cartesian>;
-using TBox = bg::model::box<TBoxPoint>;
-using TTreeValue = std::pair<TBox, int>;
+using namespace spatial;
 using TTree = bgi::rtree<TTreeValue, bgi::quadratic<16>>;
 
 // Times a walked object may be found again before it leaves the trees.
 constexpr uint8_t StaleHitLimit = 8;
 
-TBox ToBox(const TIntRect& r) { return {{r.Left, r.Top}, {r.Right, r.Bottom}}; }
 
 // Sides that touch count: the rectangles are only a cover of the outlines.
 bool RectsMeet(const TIntRect& a, const TIntRect& b) {

@@ -6,18 +6,12 @@
 #include <limits>
 #include <map>
 
-#include <boost/geometry.hpp>
-#include <boost/geometry/index/rtree.hpp>
-
 #include "model/layers.h"
+#include "model/spatial_index.h"
 
 namespace {
 
-namespace bg = boost::geometry;
-namespace bgi = boost::geometry::index;
-using TBoxPoint = bg::model::point<int32_t, 2, bg::cs::cartesian>;
-using TBox = bg::model::box<TBoxPoint>;
-using TTreeValue = std::pair<TBox, int>;
+using namespace spatial;
 using TTree = bgi::rtree<TTreeValue, bgi::rstar<16>>;
 
 // Holes farther than this from the current point are never drilled next.
@@ -70,7 +64,7 @@ std::vector<TObjekt*> DropNestedHoles(const std::vector<TObjekt*>& holes) {
   for (int i = 0; i < n; ++i) {
     squares[i] = HoleSquare(*holes[i]);
     const TIntRect& s = squares[i];
-    values.emplace_back(TBox{{s.Left, s.Top}, {s.Right, s.Bottom}}, i);
+    values.emplace_back(ToBox(s), i);
   }
   const TTree tree(values.begin(), values.end());
   std::vector<bool> dropped(n, false);

@@ -104,25 +104,33 @@ void RelinkEnds(const TCopyMap& map, TObjekt& o) {
   o.RouteEnd = map.Find(o.RouteEnd);
 }
 
-// Brings a used record back to the state NewObjekt gives it, keeping the
-// storage of its lists and its strokes for the copy that follows: on a big
-// board, freeing and allocating every record and list of a snapshot costs more
-// than the copy itself. CopyObjekt reuses or frees the strokes.
+// Brings a used record to the state CopyObjekt needs: what CopyObjekt always
+// assigns is left alone, every other field gets NewObjekt's value. The
+// storage of lists and strings is kept for the copy that follows: on a big
+// board, freeing and rebuilding every record of a snapshot costs more than
+// the copy itself. CopyObjekt reuses or frees the strokes. A field added to
+// TObjekt must be reset here unless CopyObjekt always sets it.
 void Renew(TObjekt& o) {
-  std::vector<TFloatPoint> points = std::move(o.Points);
-  std::vector<int32_t> groups = std::move(o.Groups);
-  std::vector<TObjekt*> links = std::move(o.Links);
-  TObjektList strokes = std::move(o.Strokes);
-  std::destroy_at(&o);
-  std::construct_at(&o);
+  o.Points.clear();
+  o.Links.clear();
+  o.Closed = false;
+  o.PartnerIndex = 0;
+  o.CopyMark = false;
+  o.PickOffset = {};
+  o.PickCenter = 0;
+  o.PickRotation = 0.0;
+  o.Package.clear();
+  o.Comment.clear();
+  o.PickPlace = false;
+  if (o.DrcNet.capacity() != 0) std::vector<TObjekt*>().swap(o.DrcNet);
+  o.Outline.reset();
+  o.OutlineKey = 0;
+  o.GrownOutline.reset();
+  o.ClipState = 0;
+  o.ViaSaved = false;
   o.Visible = true;  // the one field NewObjekt sets beyond the zero state
-  points.clear();
-  groups.clear();
-  links.clear();
-  o.Points = std::move(points);
-  o.Groups = std::move(groups);
-  o.Links = std::move(links);
-  o.Strokes = std::move(strokes);
+  o.DrcBounds = {};
+  o.DrcEnlargement = 0;
 }
 
 // dest's records become copies of source's, in order; records dest already
