@@ -23,6 +23,8 @@
 #include "model/undo.h"
 #include "platform/ini_file.h"
 #include "platform/shell_folders.h"
+#include "production/dialogs/gerber_dlg.h"
+#include "production/dialogs/loch_dlg.h"
 
 class TPaintBox : public QWidget {
  public:
@@ -74,11 +76,13 @@ const QStringList& StartFormNames() {
 }
 
 std::vector<std::unique_ptr<QDialog>> CreateStartForms(QWidget* mainWindow) {
-  // None of these forms is built yet: each is a named stand-in, made in the
-  // order the start relies on, so that "does the dialog exist" has an answer.
+  // Forms not built yet are named stand-ins, made in the order the start
+  // relies on, so that "does the dialog exist" has an answer. The built ones
+  // belong to the main window, which creates them once the settings are read.
+  static const QStringList built{"TGerberDlg", "TLochDlg", "TGerberDateinamenDlg"};
   std::vector<std::unique_ptr<QDialog>> forms;
   for (const QString& name : StartFormNames())
-    forms.push_back(std::make_unique<TStandInDialog>(name, mainWindow));
+    if (!built.contains(name)) forms.push_back(std::make_unique<TStandInDialog>(name, mainWindow));
   return forms;
 }
 
@@ -189,6 +193,7 @@ void TForm1::FormCreate() {
   ctx_.UseMil = false;
   ctx_.GroundClearance = 4000;
   if (env_.ReadSettings) ReadMainSettings();
+  CreateExportDialogs();
   ctx_.UserOrigin = ctx_.OriginTopLeft ? TIntPoint{0, 0} : TIntPoint{0, -ctx_.BoardHeight};
   ctx_.ContrastColor = ctx_.LayerColors[0] ^ 0xFFFFFF;
   helpLine_->clear();
@@ -262,7 +267,11 @@ void TForm1::WriteMainSettings() {
   QStringList report;
   TIniFile ini(settingsFile_);
   EnsureDataFolder(QFileInfo(settingsFile_).path() + '/', report);
-  if (!SaveMainSettings(ini, s, report) || !report.isEmpty()) ReportSettingsProblems(report, true);
+  bool saved = SaveMainSettings(ini, s, report);
+  if (gerberDlg_) gerberDlg_->SaveSettings(ini);
+  if (lochDlg_) lochDlg_->SaveSettings(ini);
+  saved = saved && ini.LastWriteError().isEmpty();
+  if (!saved || !report.isEmpty()) ReportSettingsProblems(report, true);
 }
 
 void TForm1::ReportSettingsProblems(const QStringList& lines, bool writing) {
@@ -427,6 +436,10 @@ void TForm1::BuildMenus() {
   add(fileMenu_, "Platinennachladen1", "&Append boards...", [this] { Platinennachladen1Click(); });
   add(fileMenu_, "Speichern1", "&Save", [this] { SB_SaveClick(); });
   add(fileMenu_, "Speichernals1", "Save &as...", [this] { Speichernals1Click(); });
+  QMenu* exportMenu = fileMenu_->addMenu(MenuText("Exportieren1", "E&xport"));
+  exportMenu->setObjectName("Exportieren1");
+  add(exportMenu, "GerberFormat1", "&Gerber format...", [this] { Gerber274Xerzeugen1Click(); });
+  add(exportMenu, "BohrDatenExcellon1", "&Drill data (Excellon)...", [this] { Bohrdaten1Click(); });
   fileMenu_->addSeparator();
   mruMenu_ = fileMenu_->addMenu(MenuText("MRUList", "&Recent files"));
   mruMenu_->setObjectName("MRUList");
@@ -452,6 +465,10 @@ void TForm1::BuildMenus() {
   QMenu* boardMenu = menuBar()->addMenu(MenuText("Platine1", "&Board"));
   boardMenu->setObjectName("Platine1");
   BuildBoardMenu(boardMenu);
+
+  QMenu* extrasMenu = menuBar()->addMenu(MenuText("Extras1", "&Extras"));
+  extrasMenu->setObjectName("Extras1");
+  add(extrasMenu, "BohrungenAuflisten1", "&List drill holes...", [this] { BohrungenAuflisten1Click(); });
 }
 
 QString DialogFilter(const char* dialog, int language) {

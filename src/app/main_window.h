@@ -29,6 +29,10 @@ class QScrollArea;
 class QTabBar;
 class QTimer;
 struct TAggState;
+class TBohrInfoDlg;
+class TGerberDlg;
+class TLochDlg;
+struct TDialogEnv;
 
 // A caption from the language tables, or fallback while the tables lack it.
 QString MenuText(const char* control, const char* fallback);
@@ -151,6 +155,15 @@ class TForm1 : public QMainWindow {
   // and before a file chooser covers it.
   std::function<void()> EraseOverlays;
 
+  // ---- manufacturing output
+  void Gerber274Xerzeugen1Click();
+  void Bohrdaten1Click();
+  void BohrungenAuflisten1Click();
+  void ListDrillHoles(TBohrInfoDlg& dlg);
+  void WarnDrillsOnSilkscreen();
+  TGerberDlg* GerberDlg() const { return gerberDlg_; }
+  TLochDlg* LochDlg() const { return lochDlg_; }
+
   // ---- life cycle
   void FormShow();
   void SplashTimerTimer();
@@ -187,6 +200,11 @@ class TForm1 : public QMainWindow {
   bool AcceptFileNameLength(const QString& fileName);
   QString DialogFolder() const;
   double ScreenDpi() const;
+  void CreateExportDialogs();
+  TDialogEnv ExportDialogEnv();
+  // The folder the exports start in, and where they leave the one they used.
+  QString ExportFolder() const;
+  void RememberExportFolder(const QString& folder);
 
   TFormEnvironment env_;
   int language_ = 0;
@@ -220,4 +238,6 @@ class TForm1 : public QMainWindow {
   QTimer* autoSaveTimer_ = nullptr;
   QTimer* blinkTimer_ = nullptr;
   QTimer* modusTimer_ = nullptr;
+  TGerberDlg* gerberDlg_ = nullptr;
+  TLochDlg* lochDlg_ = nullptr;
 };

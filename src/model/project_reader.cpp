@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <sys/mman.h>
 #include <algorithm>
 #include <cmath>
 
@@ -219,6 +220,62 @@ void ReadProjektInfo(TReadState& st, TProjektInfo& info) {
 }
 
 QString FileNameOnly(const QString& path) { return QFileInfo(path).fileName(); }
+
+// The whole file in anonymous memory. A big project's bytes go into huge pages
+// where the system offers them: faulting in hundreds of megabytes page by page
+// costs as much as reading them. Anonymous memory, not a mapping of the file,
+// so a file that shrinks meanwhile cannot fault the process.
+class TFileBuffer {
+ public:
+  TFileBuffer() = default;
+  TFileBuffer(const TFileBuffer&) = delete;
+  TFileBuffer& operator=(const TFileBuffer&) = delete;
+  ~TFileBuffer() {
+    if (map_ != MAP_FAILED) munmap(map_, mapSize_);
+  }
+
+  // False on a read error. A file that changes size while being read is read
+  // to its end, as readAll would.
+  bool ReadAll(QFile& file) {
+    constexpr size_t kHuge = size_t(2) << 20;
+    const qint64 size = file.size();
+    if (size >= qint64(4 * kHuge)) {
+      mapSize_ = (size_t(size) + kHuge - 1) / kHuge * kHuge;
+      map_ = mmap(nullptr, mapSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    }
+    if (map_ == MAP_FAILED) {
+      rest_ = file.readAll();
+      return true;
+    }
+    madvise(map_, mapSize_, MADV_HUGEPAGE);
+    char* data = static_cast<char*>(map_);
+    while (used_ < mapSize_) {
+      const qint64 n = file.read(data + used_, qint64(mapSize_ - used_));
+      if (n < 0) return false;
+      if (n == 0) return true;
+      used_ += size_t(n);
+    }
+    rest_ = file.readAll();  // the file grew
+    if (!rest_.isEmpty()) {
+      rest_.prepend(data, qsizetype(used_));
+      munmap(map_, mapSize_);
+      map_ = MAP_FAILED;
+      used_ = 0;
+    }
+    return true;
+  }
+
+  std::span<const std::byte> Bytes() const {
+    if (map_ != MAP_FAILED) return std::as_bytes(std::span(static_cast<const char*>(map_), used_));
+    return std::as_bytes(std::span(rest_.constData(), size_t(rest_.size())));
+  }
+
+ private:
+  void* map_ = MAP_FAILED;
+  size_t mapSize_ = 0;
+  size_t used_ = 0;
+  QByteArray rest_;
+};
 
 }  // namespace
 
@@ -727,12 +784,10 @@ TLoadResult LoadBoardFile(TContext& ctx, TProjekt& projekt, const QString& fileN
     throw TReadError(name, 0, -1, -1, "cannot open the file: " + file.errorString().toStdString());
   // Read, not mapped: a mapped file that shrinks or whose network share goes
   // away kills the process (SIGBUS) and with it the user's unsaved boards.
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError)
+  TFileBuffer buffer;
+  if (!buffer.ReadAll(file) || file.error() != QFileDevice::NoError)
     throw TReadError(name, 0, -1, -1, "cannot read the file: " + file.errorString().toStdString());
-  return LoadBoardData(ctx, projekt,
-                       std::as_bytes(std::span(bytes.constData(), size_t(bytes.size()))), name,
-                       options, hooks);
+  return LoadBoardData(ctx, projekt, buffer.Bytes(), name, options, hooks);
 }
 
 TMessageText ReadErrorMessage(const TReadError& error, int language) {

@@ -67,9 +67,15 @@ TEST_F(TFormFixture, StartsWithOneBoardNamedByTheLanguage) {
 TEST(StartForms, AreCreatedInTheirOrder) {
   QWidget owner;
   const auto forms = CreateStartForms(&owner);
-  ASSERT_EQ(forms.size(), 29u);
   const QStringList& names = StartFormNames();
-  for (size_t i = 0; i < forms.size(); ++i) EXPECT_EQ(forms[i]->objectName(), names[qsizetype(i)]);
+  ASSERT_EQ(names.size(), 29);
+  // The export dialogs are real and owned by the main window; the rest are
+  // stand-ins in the start order.
+  QStringList standIns = names;
+  for (const char* built : {"TGerberDlg", "TLochDlg", "TGerberDateinamenDlg"})
+    standIns.removeAll(QString::fromLatin1(built));
+  ASSERT_EQ(forms.size(), size_t(standIns.size()));
+  for (size_t i = 0; i < forms.size(); ++i) EXPECT_EQ(forms[i]->objectName(), standIns[qsizetype(i)]);
   EXPECT_EQ(names.front(), "TTXT_Dlg");
   EXPECT_EQ(names[6], "TVorlageDlg");
   EXPECT_EQ(names[26], "TNeuDlg");

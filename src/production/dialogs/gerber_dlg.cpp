@@ -10,10 +10,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <exception>
 
 #include "controls/kvb_spin_edit.h"
 #include "model/types.h"
 #include "platform/ini_file.h"
+#include "production/dialogs/gerber_names_dlg.h"
 
 namespace {
 
@@ -56,9 +58,7 @@ TGerberDlg::TGerberDlg(TDialogEnv env, const TIniFile& settings, QWidget* parent
   SE_LS_SMD->SetValue(float(settings.ReadInteger(s, "LS_Offset_SMD", 10) / 100.0));
   SE_LS_Sonstige->SetValue(float(settings.ReadInteger(s, "LS_Offset_Sonstige", 10) / 100.0));
   SE_SMD->SetValue(float(settings.ReadInteger(s, "SMD_Maske_Offset", 0) / 100.0));
-  const auto defaults = DefaultGerberSuffixes();
-  for (int k = 1; k <= GerberKindCount; ++k)
-    suffixes_[k] = settings.ReadString(s, QString::fromLatin1(GerberKindInfo(k).SuffixKey), defaults[k]);
+  namesDlg_ = new TGerberDateinamenDlg(env_, settings.FileName(), this);
 }
 
 void TGerberDlg::BuildForm() {
@@ -136,6 +136,10 @@ void TGerberDlg::BuildForm() {
   top->addLayout(files);
   connect(E_Prefix, &QLineEdit::textChanged, this, [this] { UpdateFileNames(); });
   connect(SB_ChangeDir, &QPushButton::clicked, this, [this] { B_ChangeDirClick(); });
+  B_Dateinamen = new QPushButton(this);
+  B_Dateinamen->setObjectName("B_Dateinamen");
+  files->addWidget(B_Dateinamen, 2, 2);
+  connect(B_Dateinamen, &QPushButton::clicked, this, [this] { B_DateinamenClick(); });
 
   Memo1 = new QPlainTextEdit(this);
   Memo1->setObjectName("Memo1");
@@ -182,6 +186,7 @@ void TGerberDlg::ApplyLanguage() {
       {"Label1", "Output-Directory:"},
       {"Label6", "Filename:"},
       {"SB_ChangeDir", "Change..."},
+      {"B_Dateinamen", "File extensions..."},
       {"OKBtn", "Create Gerber files..."},
       {"CancelBtn", "&Close"},
       {"Label3", "Korvane exports Extended-Gerber-Format RS-274X."},
@@ -204,6 +209,7 @@ void TGerberDlg::ApplyLanguage() {
 void TGerberDlg::Prepare(TContext& ctx, TObjektList& list, const QString& folder, const QString& projectFile) {
   ctx_ = &ctx;
   list_ = &list;
+  usedFolder_.clear();
   for (TKvbSpinEdit* s : {SE_LS_LA, SE_LS_SMD, SE_LS_Sonstige, SE_SMD}) s->SetMIL(ctx.UseMil);
   const auto available = GerberKindsAvailable(ctx, list);
   for (int k = 1; k <= GerberKindCount; ++k) {
@@ -220,9 +226,10 @@ void TGerberDlg::Prepare(TContext& ctx, TObjektList& list, const QString& folder
 }
 
 void TGerberDlg::UpdateFileNames() {
+  if (!namesDlg_) return;  // still building the form
   bool any = false;
   for (int k = 1; k <= GerberKindCount; ++k) {
-    names_[k]->setText(E_Prefix->text() + suffixes_[k]);
+    names_[k]->setText(E_Prefix->text() + namesDlg_->SuffixEdit(k)->text());
     names_[k]->setVisible(kinds_[k]->isChecked());
     any = any || kinds_[k]->isChecked();
   }
@@ -245,7 +252,7 @@ TGerberExportOptions TGerberDlg::Options() const {
   // A disabled box writes nothing, whatever its check mark says.
   for (int k = 1; k <= GerberKindCount; ++k) o.Kinds[k] = kinds_[k]->isEnabled() && kinds_[k]->isChecked();
   o.Folder = L_Dir->text();
-  SetGerberFileNames(o, E_Prefix->text(), suffixes_);
+  SetGerberFileNames(o, E_Prefix->text(), namesDlg_->Suffixes());
   o.Spiegeln = CB_Spiegeln->isChecked();
   o.Rahmen = CB_Rahmen->isChecked();
   o.BohrungenFreistanzen = CB_BohrungenFreistanzen->isEnabled() && CB_BohrungenFreistanzen->isChecked();
@@ -269,7 +276,14 @@ bool TGerberDlg::OKBtnClick() {
   TGerberConfirmFn confirm;
   if (env_.Ask) confirm = [this](const QString&, const QString& q) { return env_.Ask(this, q); };
   QStringList log;
-  const TGerberExportResult r = GerberExportAll(*ctx_, *list_, o, confirm, log);
+  TGerberExportResult r;
+  try {
+    r = GerberExportAll(*ctx_, *list_, o, confirm, log);
+  } catch (const std::exception& e) {
+    // The board is back in place; what was logged so far stays, the error is told.
+    r.Failed = true;
+    r.Error = QString::fromLocal8Bit(e.what());
+  }
   if (r.FolderMissing) {
     if (env_.Inform) env_.Inform(this, r.Error);
     return false;
@@ -278,6 +292,10 @@ bool TGerberDlg::OKBtnClick() {
   usedFolder_ = o.Folder;
   if (r.Failed && env_.Inform) env_.Inform(this, r.Error);
   return true;
+}
+
+void TGerberDlg::B_DateinamenClick() {
+  if (namesDlg_->exec() == QDialog::Accepted) UpdateFileNames();
 }
 
 void TGerberDlg::B_ChangeDirClick() {
@@ -290,8 +308,10 @@ void TGerberDlg::B_ChangeDirClick() {
 
 void TGerberDlg::SaveSettings(TIniFile& settings) const {
   const QString s = QString::fromLatin1(GerberSettingsSection);
+  settings.BeginUpdate();
   settings.WriteInteger(s, "LS_Offset_LA", RoundHalfEven(double(SE_LS_LA->Value()) * 100));
   settings.WriteInteger(s, "LS_Offset_SMD", RoundHalfEven(double(SE_LS_SMD->Value()) * 100));
   settings.WriteInteger(s, "LS_Offset_Sonstige", RoundHalfEven(double(SE_LS_Sonstige->Value()) * 100));
   settings.WriteInteger(s, "SMD_Maske_Offset", RoundHalfEven(double(SE_SMD->Value()) * 100));
+  settings.EndUpdate();
 }

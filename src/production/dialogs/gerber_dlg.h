@@ -18,6 +18,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class TIniFile;
+class TGerberDateinamenDlg;
 class TKvbSpinEdit;
 
 inline constexpr const char* GerberSettingsSection = "Gerber";
@@ -37,7 +38,7 @@ class TGerberDlg : public QDialog {
   void SaveSettings(TIniFile& settings) const;
 
   TGerberExportOptions Options() const;
-  // The folder of the last run that found its folder; empty before.
+  // The folder of the last run since Prepare that found its folder; else empty.
   const QString& UsedFolder() const { return usedFolder_; }
 
   QCheckBox* KindBox(int kind) const { return kinds_[kind]; }
@@ -48,7 +49,10 @@ class TGerberDlg : public QDialog {
   QLineEdit* E_Prefix;
   QLabel* L_Dir;
   QPlainTextEdit* Memo1;
-  QPushButton *OKBtn, *CancelBtn, *SB_ChangeDir;
+  QPushButton *OKBtn, *CancelBtn, *SB_ChangeDir, *B_Dateinamen;
+  TGerberDateinamenDlg* DateinamenDlg() const { return namesDlg_; }
+  // Shows the suffix dialog; on OK the file names follow.
+  void B_DateinamenClick();
 
  private:
   void BuildForm();
@@ -60,6 +64,6 @@ class TGerberDlg : public QDialog {
   TObjektList* list_ = nullptr;
   std::array<QCheckBox*, GerberKindCount + 1> kinds_{};
   std::array<QLineEdit*, GerberKindCount + 1> names_{};
-  std::array<QString, GerberKindCount + 1> suffixes_{};
+  TGerberDateinamenDlg* namesDlg_ = nullptr;
   QString usedFolder_;
 };
