@@ -27,6 +27,7 @@ TDialogEnv TForm1::ExportDialogEnv() {
            env_.Prompts.Message(parent, {MessageTitle, text, TPromptIcon::Question, TPromptButtons::OkCancel}) ==
                TPromptAnswer::Ok;
   };
+  env.Help = [this](int topic) { ShowHelp(topic); };
   env.ChooseFolder = [](QWidget* parent, const QString& title, const QString& start) {
     return QFileDialog::getExistingDirectory(parent, title, start);
   };

@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "platform/help_viewer.h"
+
 #include <utility>
 #include <QApplication>
 #include <QCloseEvent>
@@ -272,6 +274,15 @@ void TForm1::WriteMainSettings() {
   if (lochDlg_) lochDlg_->SaveSettings(ini);
   saved = saved && ini.LastWriteError().isEmpty();
   if (!saved || !report.isEmpty()) ReportSettingsProblems(report, true);
+}
+
+void TForm1::ShowHelp(int topic) {
+  const QString folder = env_.ProgramFolder.isEmpty() ? ApplicationFolder() : env_.ProgramFolder;
+  switch (ShowHelpTopic(folder, topic)) {
+    case THelpResult::Shown: break;
+    case THelpResult::NoHelpFile: Message(ProductName, Msg("HelpNoFile"), TPromptIcon::Information); break;
+    case THelpResult::NoViewer: Message(ProductName, Msg("HelpNoViewer"), TPromptIcon::Information); break;
+  }
 }
 
 void TForm1::ReportSettingsProblems(const QStringList& lines, bool writing) {

@@ -220,6 +220,8 @@ class TForm1 : public QMainWindow {
   // What could not be read at start; told once the window shows.
   QStringList startProblems_;
   void ReportSettingsProblems(const QStringList& lines, bool writing);
+  // A dialog's context help: the topic of the help file, or why it cannot be shown.
+  void ShowHelp(int topic);
   QString oldFileToDelete_;  // set by ChangeToCurrentExtension, used by WriteProject
   bool shown_ = false;
   bool painted_ = false;

@@ -239,15 +239,17 @@ class TFileBuffer {
   bool ReadAll(QFile& file) {
     constexpr size_t kHuge = size_t(2) << 20;
     const qint64 size = file.size();
-    if (size >= qint64(4 * kHuge)) {
-      mapSize_ = (size_t(size) + kHuge - 1) / kHuge * kHuge;
+    const bool huge = size >= qint64(4 * kHuge);
+    const size_t unit = huge ? kHuge : 4096;
+    if (size > 0) {
+      mapSize_ = (size_t(size) + unit - 1) / unit * unit;
       map_ = mmap(nullptr, mapSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     }
-    if (map_ == MAP_FAILED) {
+    if (map_ == MAP_FAILED) {  // empty, not a plain file, or no memory
       rest_ = file.readAll();
       return true;
     }
-    madvise(map_, mapSize_, MADV_HUGEPAGE);
+    if (huge) madvise(map_, mapSize_, MADV_HUGEPAGE);
     char* data = static_cast<char*>(map_);
     while (used_ < mapSize_) {
       const qint64 n = file.read(data + used_, qint64(mapSize_ - used_));

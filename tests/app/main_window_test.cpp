@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,6 +13,7 @@
 #include <QTimer>
 
 #include "app/main_window.h"
+#include "production/dialogs/gerber_dlg.h"
 #include "form_fixture.h"
 #include "model/board_list.h"
 #include "model/layers.h"
@@ -421,6 +424,21 @@ TEST_F(TFormFixture, BadSettingsStartWithDefaultsAndAreReported) {
   ASSERT_FALSE(script.Messages.empty());
   EXPECT_TRUE(script.Messages.front().Text.contains(QStringLiteral("could not be read")));
   EXPECT_EQ(BoardCount(f.Projekt()), 1);
+}
+
+}  // namespace form_test
+
+namespace form_test {
+
+// F1 in the Gerber dialog reaches the main window's help, which says when the
+// help file is missing.
+TEST_F(TFormFixture, DialogHelpWithoutAHelpFileSaysSo) {
+  TForm1& f = MakeForm(1);
+  ASSERT_NE(f.GerberDlg(), nullptr);
+  QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+  QCoreApplication::sendEvent(f.GerberDlg(), &f1);
+  ASSERT_EQ(script.Messages.size(), 1u);
+  EXPECT_TRUE(script.Messages.front().Text.contains(QStringLiteral("Korvane.CHM")));
 }
 
 }  // namespace form_test

@@ -8,6 +8,8 @@
 
 class QWidget;
 
+class QDialog;
+
 struct TDialogEnv {
   int Language = 1;
   // Caption of a control or message key; an empty answer keeps the form's own text.
@@ -18,7 +20,12 @@ struct TDialogEnv {
   std::function<bool(QWidget* parent, const QString& text)> Ask;
   // The browse-for-folder dialog; empty: cancelled.
   std::function<QString(QWidget* parent, const QString& title, const QString& start)> ChooseFolder;
+  // Context help: the main window opens the topic of the help file.
+  std::function<void(int topic)> Help;
 };
+
+// The title bar's help button and F1 open the dialog's help topic.
+void InstallContextHelp(QDialog* dialog, const TDialogEnv& env, int topic);
 
 // The caption of key, or fallback when the tables have none.
 QString DialogText(const TDialogEnv& env, const char* key, const char* fallback);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,6 +14,7 @@
 #include <exception>
 
 #include "controls/kvb_spin_edit.h"
+#include "model/geometry.h"
 #include "model/types.h"
 #include "platform/ini_file.h"
 #include "production/dialogs/gerber_names_dlg.h"
@@ -51,6 +53,7 @@ QCheckBox* Box(QWidget* parent, const char* name) {
 TGerberDlg::TGerberDlg(TDialogEnv env, const TIniFile& settings, QWidget* parent)
     : QDialog(parent), env_(std::move(env)) {
   setObjectName("GerberDlg");
+  InstallContextHelp(this, env_, GerberHelpTopic);
   BuildForm();
   ApplyLanguage();
   const QString s = QString::fromLatin1(GerberSettingsSection);
@@ -71,8 +74,14 @@ void TGerberDlg::BuildForm() {
     names_[k] = new QLineEdit(kindsBox);
     names_[k]->setObjectName(QString::fromLatin1(KindControls[k]).replace(0, 2, "E"));
     names_[k]->setReadOnly(true);
-    kindGrid->addWidget(kinds_[k], k, 0);
-    kindGrid->addWidget(names_[k], k, 1);
+    panels_[k] = new QFrame(kindsBox);
+    panels_[k]->setObjectName(QString::fromLatin1(KindControls[k]).replace(0, 2, "P"));
+    panels_[k]->setFixedSize(14, 14);
+    panels_[k]->setFrameShape(QFrame::Box);
+    panels_[k]->setAutoFillBackground(true);
+    kindGrid->addWidget(panels_[k], k, 0);
+    kindGrid->addWidget(kinds_[k], k, 1);
+    kindGrid->addWidget(names_[k], k, 2);
     connect(kinds_[k], &QCheckBox::toggled, this, [this] { UpdateFileNames(); });
   }
   top->addWidget(kindsBox);
@@ -213,6 +222,9 @@ void TGerberDlg::Prepare(TContext& ctx, TObjektList& list, const QString& folder
   for (TKvbSpinEdit* s : {SE_LS_LA, SE_LS_SMD, SE_LS_Sonstige, SE_SMD}) s->SetMIL(ctx.UseMil);
   const auto available = GerberKindsAvailable(ctx, list);
   for (int k = 1; k <= GerberKindCount; ++k) {
+    QPalette pal = panels_[k]->palette();
+    pal.setColor(QPalette::Window, ToQColor(LayerColor(ctx, GerberKindInfo(k).Layer)));
+    panels_[k]->setPalette(pal);
     kinds_[k]->setEnabled(available[k]);
     // A kind whose layer went empty since the last run is not written again.
     if (!available[k]) kinds_[k]->setChecked(false);

@@ -14,6 +14,7 @@
 
 class QCheckBox;
 class QLabel;
+class QFrame;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -22,6 +23,8 @@ class TGerberDateinamenDlg;
 class TKvbSpinEdit;
 
 inline constexpr const char* GerberSettingsSection = "Gerber";
+
+inline constexpr int GerberHelpTopic = 45;
 
 class TGerberDlg : public QDialog {
  public:
@@ -64,6 +67,7 @@ class TGerberDlg : public QDialog {
   TObjektList* list_ = nullptr;
   std::array<QCheckBox*, GerberKindCount + 1> kinds_{};
   std::array<QLineEdit*, GerberKindCount + 1> names_{};
+  std::array<QFrame*, GerberKindCount + 1> panels_{};  // the layer colour of each kind
   TGerberDateinamenDlg* namesDlg_ = nullptr;
   QString usedFolder_;
 };

@@ -58,6 +58,7 @@ QGroupBox* Group(QWidget* parent, const char* name, QLayout* into) {
 TLochDlg::TLochDlg(TDialogEnv env, const TIniFile& settings, QWidget* parent)
     : QDialog(parent), env_(std::move(env)) {
   setObjectName("LochDlg");
+  InstallContextHelp(this, env_, LochHelpTopic);
   BuildForm();
   ApplyLanguage();
   TExcellonOptions o;

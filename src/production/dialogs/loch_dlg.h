@@ -16,6 +16,8 @@ class QPushButton;
 class QRadioButton;
 class TIniFile;
 
+inline constexpr int LochHelpTopic = 46;
+
 class TLochDlg : public QDialog {
  public:
   // Reads the stored options from section "Excellon".

@@ -2,6 +2,8 @@
 // questions answered by a script; the files written and the settings stored
 // are what is checked.
 
+#include <vector>
+#include <QFrame>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -294,6 +296,45 @@ TEST_F(ExportDialogs, DrillListRefillsOnTheBoxesAndCopiesToTheClipboard) {
   EXPECT_EQ(QApplication::clipboard()->text(), "   2 x  0.80 mm\n   2 drilings");
   ASSERT_EQ(informed.size(), 1);
   EXPECT_EQ(informed[0], "The text is now in the clipboard");
+}
+
+}  // namespace
+
+namespace {
+
+// Each kind's panel shows the colour of the layer it is made from.
+TEST_F(ExportDialogs, GerberPanelsShowTheLayerColours) {
+  ctx.LayerColors[1] = 0x0000FF;  // red in the colour table's byte order
+  ctx.LayerColors[3] = 0x00FF00;
+  TGerberDlg dlg(Env(), noSettings);
+  dlg.Prepare(ctx, list, dir.path(), QString());
+  const struct {
+    const char* Panel;
+    QColor Colour;
+  } cases[] = {{"P_K1", QColor(255, 0, 0)}, {"P_K2", QColor(0, 255, 0)}, {"P_SMD1", QColor(255, 0, 0)},
+               {"P_LS2", QColor(0, 255, 0)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Panel);
+    auto* panel = dlg.findChild<QFrame*>(QString::fromLatin1(c.Panel));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->palette().color(QPalette::Window), c.Colour);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// F1 in either dialog asks the main window for the dialog's help topic.
+TEST_F(ExportDialogs, F1AsksForTheDialogsHelpTopic) {
+  std::vector<int> topics;
+  TDialogEnv env = Env();
+  env.Help = [&](int topic) { topics.push_back(topic); };
+  TGerberDlg gerber(env, noSettings);
+  TLochDlg loch(env, noSettings);
+  QTest::keyClick(&gerber, Qt::Key_F1);
+  QTest::keyClick(&loch, Qt::Key_F1);
+  EXPECT_EQ(topics, (std::vector<int>{45, 46}));
 }
 
 }  // namespace
