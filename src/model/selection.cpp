@@ -9,6 +9,7 @@
 #include "model/layers.h"
 #include "model/objekt_geometry.h"
 #include "model/outline.h"
+#include "model/undo.h"
 #include "model/world_mapping.h"
 
 namespace {
@@ -419,53 +420,6 @@ bool LayerMatchesPickCenter(uint8_t pickCenter, uint8_t layer) {
   }
 }
 
-// A copy of everything the turn and the outline read. Links, caches and the
-// net list stay behind: the copy lives only for one measurement.
-TObjektPtr MeasuringCopy(const TObjekt& s) {
-  auto d = std::make_unique<TObjekt>();
-  d->Kind = s.Kind;
-  d->Pos = s.Pos;
-  d->Size = s.Size;
-  d->Width = s.Width;
-  d->Selected = s.Selected;
-  d->Layer = s.Layer;
-  d->Form = s.Form;
-  d->Points = s.Points;
-  d->BauteilNr = s.BauteilNr;
-  d->Mark = s.Mark;
-  d->Spokes = s.Spokes;
-  d->Groups = s.Groups;
-  d->Reserved1 = s.Reserved1;
-  d->Fill = s.Fill;
-  d->Clearance = s.Clearance;
-  d->Autorouted = s.Autorouted;
-  d->Thermal = s.Thermal;
-  d->HatchAuto = s.HatchAuto;
-  d->Cutout = s.Cutout;
-  d->SpokeWidth = s.SpokeWidth;
-  d->Via = s.Via;
-  d->SolderMask = s.SolderMask;
-  d->Reserved2 = s.Reserved2;
-  d->ThermalMarker = s.ThermalMarker;
-  d->Reserved3 = s.Reserved3;
-  d->MaskOnly = s.MaskOnly;
-  d->Reserved4 = s.Reserved4;
-  d->Closed = s.Closed;
-  d->PartnerIndex = s.PartnerIndex;
-  d->PrintMode = s.PrintMode;
-  for (const auto& stroke : s.Strokes) d->Strokes.push_back(MeasuringCopy(*stroke));
-  d->PickOffset = s.PickOffset;
-  d->PickCenter = s.PickCenter;
-  d->PickRotation = s.PickRotation;
-  d->PickPlace = s.PickPlace;
-  d->ClipState = s.ClipState;
-  d->ViaSaved = s.ViaSaved;
-  d->Visible = s.Visible;
-  d->DrcBounds = s.DrcBounds;
-  d->DrcEnlargement = s.DrcEnlargement;
-  return d;
-}
-
 // Bounds of the chosen objects after a turn about (0, 0) by angle degrees
 // (clockwise, as the object rotation turns), measured on copies.
 TIntRect TurnedBounds(TContext& ctx, const TObjektRefs& chosen, int angle) {
@@ -474,7 +428,7 @@ TIntRect TurnedBounds(TContext& ctx, const TObjektRefs& chosen, int angle) {
   copies.reserve(chosen.size());
   TScopedValue<double> rotation(ctx.RotationAngle, angle);
   for (const TObjekt* p : chosen) {
-    copies.push_back(MeasuringCopy(*p));
+    copies.push_back(DetachedCopy(*p));
     RotateObjekt(ctx, *copies.back(), TFloatPoint{});
   }
   return ListBounds(ctx, copies);

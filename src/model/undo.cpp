@@ -251,7 +251,10 @@ bool StepHistory(TContext& ctx, TBoard& board, TUndoList& from, TUndoList& to,
 
 }  // namespace
 
-void CopyObjekt(TObjekt& s, TObjekt& d) {
+namespace {
+
+// Everything a copy takes over from its source but the strokes.
+void CopyFields(const TObjekt& s, TObjekt& d) {
   // The file head.
   d.Kind = s.Kind;
   d.Pos = s.Pos;
@@ -287,10 +290,6 @@ void CopyObjekt(TObjekt& s, TObjekt& d) {
     // A pad's outline points were built with this grow amount.
     d.DrcEnlargement = s.DrcEnlargement;
   }
-  if (s.Kind == TEXT)
-    CopyRecords(d.Strokes, s.Strokes);
-  else
-    d.Strokes.clear();
   if (IsNameLabel(s)) {
     d.PickOffset = s.PickOffset;
     d.PickCenter = s.PickCenter;
@@ -303,8 +302,29 @@ void CopyObjekt(TObjekt& s, TObjekt& d) {
   d.Groups = s.Groups;
   d.RouteStart = s.RouteStart;
   d.RouteEnd = s.RouteEnd;
+}
+
+}  // namespace
+
+void CopyObjekt(TObjekt& s, TObjekt& d) {
+  CopyFields(s, d);
+  if (s.Kind == TEXT)
+    CopyRecords(d.Strokes, s.Strokes);
+  else
+    d.Strokes.clear();
   d.PrintMode = false;
   s.CopyMark = true;
+}
+
+TObjektPtr DetachedCopy(const TObjekt& s) {
+  TObjektPtr d = NewObjekt();
+  CopyFields(s, *d);
+  if (s.Kind == TEXT)
+    for (const TObjektPtr& stroke : s.Strokes) d->Strokes.push_back(DetachedCopy(*stroke));
+  d->PrintMode = s.PrintMode;
+  d->Visible = s.Visible;
+  d->Closed = s.Closed;
+  return d;
 }
 
 void AppendObjektCopies(TObjektList& dest, TObjektList& source) {

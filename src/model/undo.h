@@ -28,6 +28,11 @@ class TUndoSuppressor {
 // Deep copy of one object into d, fresh from NewObjekt. Links and route ends
 // still point at the source's partners afterwards; marks the source.
 void CopyObjekt(TObjekt& s, TObjekt& d);
+// A copy of one object for temporary work (drawing, measuring): the source is
+// left as it is (no copy mark), and the working fields that shape pictures and
+// outlines (PrintMode, Visible, Closed) keep their values. Links still name
+// the source's partners.
+TObjektPtr DetachedCopy(const TObjekt& s);
 
 // Replaces dest's objects by unselected deep copies of source's and relinks
 // them. Nothing while UndoSuppressed is set.

@@ -1,7 +1,5 @@
 #include "model/world_mapping.h"
 
-namespace {
-
 TIntPoint ScreenModeOffset(const TContext& ctx) {
   switch (ctx.ScreenMode) {
     case ScreenMainView: return ctx.MainScrollPos;
@@ -10,8 +8,6 @@ TIntPoint ScreenModeOffset(const TContext& ctx) {
     default: return {};
   }
 }
-
-}  // namespace
 
 QTransform SetWorldMapping(const TContext& ctx) {
   // The exact zoom, not a quantised extent ratio, so that overlays drawn

@@ -13,6 +13,9 @@
 // the anti-aliased renderer is off, which mirrors by itself otherwise.
 QTransform SetWorldMapping(const TContext& ctx);
 
+// The device offset WorldToScreen subtracts for the current ScreenMode.
+TIntPoint ScreenModeOffset(const TContext& ctx);
+
 // (x * zoom - offset.x, -y * zoom - offset.y), the offset chosen by ScreenMode.
 TFloatPoint WorldToScreen(const TContext& ctx, TFloatPoint p);
 double WorldToScreenX(const TContext& ctx, double x);

@@ -1,8 +1,9 @@
 #include "platform/ini_file.h"
 
+#include "platform/save_file.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <cmath>
 #include <limits>
@@ -361,14 +362,10 @@ bool TIniFile::UpdateFile() {
         QStringLiteral("%1: not written, because it could not be read").arg(fileName_);
     return false;
   }
-  QSaveFile file(fileName_);
-  if (!file.open(QIODevice::WriteOnly)) {
-    lastWriteError_ = QStringLiteral("%1: %2").arg(fileName_, file.errorString());
-    return false;
-  }
   const QByteArray bytes = ToText().toUtf8();
-  if (file.write(bytes) != bytes.size() || !file.commit()) {
-    lastWriteError_ = QStringLiteral("%1: %2").arg(fileName_, file.errorString());
+  QString why;
+  if (!SaveFileAtomically(std::string_view(bytes.constData(), size_t(bytes.size())), fileName_, why)) {
+    lastWriteError_ = QStringLiteral("%1: %2").arg(fileName_, why);
     return false;
   }
   lastWriteError_.clear();

@@ -10,6 +10,7 @@
 #include "app/painting/ground_planes.h"
 #include "app/painting/paint_frame.h"
 #include "app/painting/paint_passes.h"
+#include "model/undo.h"
 #include "model/layers.h"
 #include "model/objekt_geometry.h"
 #include "model/render/agg_primitives.h"
@@ -262,7 +263,7 @@ void CollectObjekts(TPaintScene& s, const TPaintJob& job, TObjektList& copies) {
     if (mirrored && aa) {
       // The copy's own bounds decide, so the mirrored picture is culled
       // exactly like an unmirrored one.
-      TObjektPtr copy = DisplayCopy(p);
+      TObjektPtr copy = DetachedCopy(p);
       MirrorForPhotoView(ctx, *copy);
       if (!inside(ObjektBoundsRect(ctx, *copy))) continue;
       s.Objekts.push_back(copy.get());
@@ -274,7 +275,7 @@ void CollectObjekts(TPaintScene& s, const TPaintJob& job, TObjektList& copies) {
     if (mirrored && p.Kind == CIRCLE) {
       // The plain painter mirrors through its mapping; arcs must run the
       // other way round to keep their extent.
-      TObjektPtr copy = DisplayCopy(p);
+      TObjektPtr copy = DetachedCopy(p);
       std::swap(copy->Spokes, copy->Width);
       s.Objekts.push_back(copy.get());
       copies.push_back(std::move(copy));
@@ -370,26 +371,29 @@ void PaintObjectsGdi(TPaintScene& s) {
 
 }  // namespace painting
 
-void PaintView(TContext& ctx, const TViewOptions& options, const TPlatine* board,
-               TObjektList& list, QImage& target) {
+namespace {
+
+void PaintWholeTarget(TContext& ctx, const TViewOptions& options, const TPlatine* board,
+                      TObjektList& list, QImage& target, bool wholeView) {
   if (target.isNull()) return;
   const TPaintJob job = WholeTargetJob(ctx, board, list, target);
   if (ctx.Antialiasing) {
     RunAaPaint(ctx, options, job, target);
   } else {
-    RunGdiPaint(ctx, options, job, target, true);
+    RunGdiPaint(ctx, options, job, target, wholeView);
   }
+}
+
+}  // namespace
+
+void PaintView(TContext& ctx, const TViewOptions& options, const TPlatine* board,
+               TObjektList& list, QImage& target) {
+  PaintWholeTarget(ctx, options, board, list, target, true);
 }
 
 void PaintObjects(TContext& ctx, const TViewOptions& options, const TPlatine* board,
                   TObjektList& list, QImage& target) {
-  if (target.isNull()) return;
-  const TPaintJob job = WholeTargetJob(ctx, board, list, target);
-  if (ctx.Antialiasing) {
-    RunAaPaint(ctx, options, job, target);
-  } else {
-    RunGdiPaint(ctx, options, job, target, false);
-  }
+  PaintWholeTarget(ctx, options, board, list, target, false);
 }
 
 void PaintObjects(TContext& ctx, const TViewOptions& options, const TPlatine* board,

@@ -31,7 +31,7 @@ void DrawErrorMarks(const TContext& ctx, QPainter& painter, std::span<const TDrc
   painter.setBackgroundMode(Qt::TransparentMode);
   // Anchored at the board's paint box, whose left and top are minus the
   // scroll positions; the remainder keeps the dividend's sign.
-  const TIntPoint offset = painting::ScreenModeOffset(ctx);
+  const TIntPoint offset = ::ScreenModeOffset(ctx);
   painter.setBrushOrigin(QPoint((-offset.X) % 8, (-offset.Y) % 8));
   for (const TDrcError* e : marks) {
     if (!e) continue;

@@ -13,7 +13,6 @@
 #include "model/objekt_geometry.h"
 #include "model/render/agg_primitives.h"
 #include "model/render/objekt_draw.h"
-#include "model/undo.h"
 #include "model/world_mapping.h"
 #include "platform/gdi_canvas.h"
 
@@ -93,15 +92,6 @@ bool OnShownLayer(const TPaintScene& s, const TObjekt& p, uint8_t layer) {
     return p.Layer == layer || (IsThroughPad(p) && IsCopperLayer(layer));
   }
   return IsObjektOnVisibleLayer(s.Ctx, *s.Board, p, layer);
-}
-
-TIntPoint ScreenModeOffset(const TContext& ctx) {
-  switch (ctx.ScreenMode) {
-    case ScreenMainView: return ctx.MainScrollPos;
-    case ScreenMacroPreview:
-    case ScreenDialogPreview: return ctx.ScreenOffset;
-    default: return {};
-  }
 }
 
 QTransform BoardMapping(const TContext& ctx) {
@@ -237,34 +227,6 @@ void HandlePass(TPaintScene& s) {
       DrawObjektHandles(ctx, *p, *s.Canvas);
     }
   }
-}
-
-namespace {
-
-// The copy marks the deep copy sets on a source and its strokes.
-void SaveCopyMarks(const TObjekt& p, std::vector<uint8_t>& marks) {
-  marks.push_back(p.CopyMark ? 1 : 0);
-  for (const auto& s : p.Strokes) SaveCopyMarks(*s, marks);
-}
-
-void RestoreCopyMarks(TObjekt& p, const std::vector<uint8_t>& marks, size_t& i) {
-  p.CopyMark = marks[i++] != 0;
-  for (auto& s : p.Strokes) RestoreCopyMarks(*s, marks, i);
-}
-
-}  // namespace
-
-TObjektPtr DisplayCopy(TObjekt& source) {
-  TObjektPtr d = NewObjekt();
-  std::vector<uint8_t> marks;
-  SaveCopyMarks(source, marks);
-  CopyObjekt(source, *d);
-  size_t i = 0;
-  RestoreCopyMarks(source, marks, i);
-  // What the deep copy sets to its own taste but the picture depends on.
-  d->Visible = source.Visible;
-  d->Closed = source.Closed;
-  return d;
 }
 
 void MirrorForPhotoView(const TContext& ctx, TObjekt& copy) {

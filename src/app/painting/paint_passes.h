@@ -19,8 +19,6 @@ bool LayerShown(const TPaintScene& s, uint8_t layer);
 bool ObjektShown(const TPaintScene& s, const TObjekt& p);
 bool OnShownLayer(const TPaintScene& s, const TObjekt& p, uint8_t layer);
 
-// Device offset WorldToScreen subtracts for the render target.
-TIntPoint ScreenModeOffset(const TContext& ctx);
 // SetWorldMapping for a canvas whose pixel (0, 0) is the target's: board units
 // to the same pixels WorldToScreen gives.
 QTransform BoardMapping(const TContext& ctx);
@@ -50,8 +48,6 @@ void HandlePass(TPaintScene& s);
 void PaintPhotoLayersAa(TPaintScene& s);
 void PaintPhotoGdi(TPaintScene& s);
 
-// A copy of an object for display only; the source is left exactly as it was.
-TObjektPtr DisplayCopy(TObjekt& source);
 // Mirrors a display copy for the bottom photo view (about the board's
 // vertical centre line; arcs keep their extent).
 void MirrorForPhotoView(const TContext& ctx, TObjekt& copy);

@@ -1,6 +1,7 @@
 #include "production/gerber/gerber_file.h"
 
-#include <QSaveFile>
+#include "platform/save_file.h"
+
 #include <charconv>
 
 namespace {
@@ -218,21 +219,11 @@ bool TGerberFile::SaveFile(QString& error) const {
   // worth copying once more.
   const std::string head = HeadText();
   const std::string_view parts[] = {head, body_, "M02*\r\n"};
-  QSaveFile f(FileName);
-  if (!f.open(QIODevice::WriteOnly)) {
-    error = QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, f.errorString());
-    return false;
-  }
-  for (std::string_view part : parts) {
-    if (f.write(part.data(), qint64(part.size())) != qint64(part.size())) {
-      error = QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, f.errorString());
-      f.cancelWriting();
-      return false;
-    }
-  }
-  if (!f.commit()) {
-    error = QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, f.errorString());
-    return false;
-  }
-  return true;
+  TSaveStage stage = TSaveStage::None;
+  QString why;
+  if (SaveFileAtomically(parts, FileName, why, &stage)) return true;
+  error = (stage == TSaveStage::Create ? QStringLiteral("Cannot create file \"%1\". %2")
+                                       : QStringLiteral("Cannot write file \"%1\". %2"))
+              .arg(FileName, why);
+  return false;
 }
