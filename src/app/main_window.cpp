@@ -17,6 +17,8 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "app/languages.h"
@@ -110,48 +112,127 @@ TForm1::~TForm1() {
 
 QWidget* TForm1::PaintBox() const { return paintBox_; }
 
+namespace {
+
+// A widget with a zero-margin box layout for others to fill.
+QWidget* MakeHost(QWidget* parent, const char* name, bool vertical) {
+  auto* host = new QWidget(parent);
+  host->setObjectName(name);
+  QBoxLayout* l = vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(host))
+                           : static_cast<QBoxLayout*>(new QHBoxLayout(host));
+  l->setContentsMargins(0, 0, 0, 0);
+  l->setSpacing(0);
+  return host;
+}
+
+}  // namespace
+
 void TForm1::BuildWidgets() {
   auto* central = new QWidget(this);
-  auto* layout = new QVBoxLayout(central);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  scrollBox_ = new QScrollArea(central);
+  auto* outer = new QHBoxLayout(central);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+
+  toolScrollBox_ = new QScrollArea(central);
+  toolScrollBox_->setObjectName("Tool_ScrollBox");
+  toolScrollBox_->setWidgetResizable(true);
+  toolScrollBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  toolScrollBox_->setFrameShape(QFrame::NoFrame);
+  toolScrollBox_->setFixedWidth(97);
+  toolPanel_ = MakeHost(toolScrollBox_, "ToolPanel", true);
+  static_cast<QBoxLayout*>(toolPanel_->layout())->addStretch(1);
+  toolScrollBox_->setWidget(toolPanel_);
+  outer->addWidget(toolScrollBox_);
+
+  auto* work = new QWidget(central);
+  auto* column = new QVBoxLayout(work);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* grid = new QGridLayout();
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(0);
+  rulerCorner_ = MakeHost(work, "RulerCorner", false);
+  hRulerHost_ = MakeHost(work, "HRulerHost", false);
+  vRulerHost_ = MakeHost(work, "VRulerHost", true);
+  scrollBox_ = new QScrollArea(work);
   scrollBox_->setObjectName("ScrollBoxEx1");
   scrollBox_->setWidgetResizable(false);
   scrollBox_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   paintBox_ = new TPaintBox(this);
   scrollBox_->setWidget(paintBox_);
   scrollBox_->viewport()->installEventFilter(this);
-  tabSet_ = new QTabBar(central);
+  grid->addWidget(rulerCorner_, 0, 0);
+  grid->addWidget(hRulerHost_, 0, 1);
+  grid->addWidget(vRulerHost_, 1, 0);
+  grid->addWidget(scrollBox_, 1, 1);
+  grid->setRowStretch(1, 1);
+  grid->setColumnStretch(1, 1);
+  column->addLayout(grid, 1);
+  tabSet_ = new QTabBar(work);
   tabSet_->setObjectName("TabSet");
   tabSet_->setShape(QTabBar::RoundedSouth);
   tabSet_->setExpanding(false);
   tabSet_->setContextMenuPolicy(Qt::ActionsContextMenu);
   connect(tabSet_, &QTabBar::currentChanged, this, [this](int i) { TabSetChange(i); });
-  layout->addWidget(scrollBox_, 1);
-  layout->addWidget(tabSet_);
+  column->addWidget(tabSet_);
+  outer->addWidget(work, 1);
   // Panel4 holds the work area; the start gives it the focus.
   panel4_ = central;
   panel4_->setObjectName("Panel4");
   panel4_->setFocusPolicy(Qt::StrongFocus);
   setCentralWidget(central);
+
+  statusPanel1_ = MakeHost(this, "StatusPanel1", false);
+  statusPanel2_ = MakeHost(this, "StatusPanel2", false);
+  statusPanel3_ = MakeHost(this, "StatusPanel3", false);
+  statusBar()->addWidget(statusPanel1_);
+  statusBar()->addWidget(statusPanel2_);
+  statusBar()->addWidget(statusPanel3_);
   helpLine_ = new QLabel(this);
   helpLine_->setObjectName("L_Hilfetext");
   statusBar()->addWidget(helpLine_, 1);
 }
 
+void TForm1::InstallViewParts() {
+  InstallZoom();
+  InstallRulers();
+  InstallUnits();
+  InstallLayerPanel();
+  InstallTemplates();
+  InstallGrid();
+  InstallBoardDialogs();
+}
+
+void TForm1::StartViewParts() {
+  // What the settings decide once they are read.
+  SetUnits();
+  ShowBoardMap(settings_.ShowBoardMap);
+  UpdateLayerButtons();
+  UpdateInnerLayerControls();
+  SetGrid(ctx_.GridPitch);
+  UpdateTemplateButtons();
+  UpdateBoardMap();
+}
+
 void TForm1::MakeHooks() {
   // While the window is hidden the scroll bars have no ranges and cannot hold
   // a position: the context keeps it until they can.
-  hooks_.StoreView = [this](TPlatine&) {
+  hooks_.StoreView = [this](TPlatine& board) {
     if (scrollBox_->isVisible())
       ctx_.MainScrollPos = {scrollBox_->horizontalScrollBar()->value(),
                             scrollBox_->verticalScrollBar()->value()};
+    StoreTemplateState(board);
   };
-  hooks_.RestoreView = [this](const TPlatine&) {
-    ResizeView();
+  hooks_.RestoreView = [this](const TPlatine& board) {
+    UpdateViewSize();
     ApplyScrollPosition();
+    SetGrid(ctx_.GridPitch);
+    UpdateLayerButtons();
+    RestoreTemplateState(board);
+    UpdateInnerLayerControls();
+    UpdateTemplateButtons();
   };
+  hooks_.BoardSelected = [this](TBoard&) { UpdateBoardMap(); };
   // The tool modes are not built yet: selecting the edit tool is setting it.
   hooks_.SelectEditTool = [this] { ctx_.ToolMode = ToolEdit; };
   hooks_.Repaint = [this] { RepaintView(); };
@@ -176,6 +257,7 @@ void TForm1::FormCreate() {
   BuildWidgets();
   MakeHooks();
   BuildMenus();
+  InstallViewParts();
   resize(1024, 720);
   UpdateCaption();
 
@@ -198,6 +280,7 @@ void TForm1::FormCreate() {
   CreateExportDialogs();
   ctx_.UserOrigin = ctx_.OriginTopLeft ? TIntPoint{0, 0} : TIntPoint{0, -ctx_.BoardHeight};
   ctx_.ContrastColor = ctx_.LayerColors[0] ^ 0xFFFFFF;
+  StartViewParts();
   helpLine_->clear();
   splashTimer_->start();
   blinkTimer_->start();
@@ -247,6 +330,8 @@ void TForm1::ReadMainSettings() {
   viewOptions_.Grid.Marking = s.GridMarking;
   viewOptions_.AllGroundPlanes = s.AllGroundPlanes;
   viewOptions_.DrillHoleColor = uint8_t(s.DrillHoleColor);
+  ctx_.UseMil = s.UseMil;
+  LoadUserGrids(ini);
   LastLayoutFolder = s.LastLayoutFolder;
   MRUList.SetEntries(s.MRUList);
   RebuildMruMenu();
@@ -264,6 +349,7 @@ void TForm1::WriteMainSettings() {
   s.AutoSave = autoSaveTimer_->isActive();
   s.AutoSaveTime = autoSaveTimer_->interval();
   s.UndoDepth = ctx_.UndoDepth;
+  s.UseMil = ctx_.UseMil;
   s.LastLayoutFolder = LastLayoutFolder;
   s.MRUList = MRUList.Entries();
   QStringList report;
@@ -272,6 +358,7 @@ void TForm1::WriteMainSettings() {
   bool saved = SaveMainSettings(ini, s, report);
   if (gerberDlg_) gerberDlg_->SaveSettings(ini);
   if (lochDlg_) lochDlg_->SaveSettings(ini);
+  SaveUserGrids(ini);
   saved = saved && ini.LastWriteError().isEmpty();
   if (!saved || !report.isEmpty()) ReportSettingsProblems(report, true);
 }
@@ -458,7 +545,13 @@ void TForm1::BuildMenus() {
   add(fileMenu_, "Beenden1", "E&xit", [this] { Beenden1Click(); });
   RebuildMruMenu();
 
+  viewMenu_ = menuBar()->addMenu(MenuText("Ansicht1", "&View"));
+  viewMenu_->setObjectName("Ansicht1");
+  optionsMenu_ = menuBar()->addMenu(MenuText("Optionen1", "&Options"));
+  optionsMenu_->setObjectName("Optionen1");
+
   QToolBar* toolBar = addToolBar(QStringLiteral("ToolBar1"));
+  toolBar_ = toolBar;
   toolBar->setObjectName("ToolBar1");
   toolBar->setMovable(false);
   auto button = [this, toolBar](const char* name, const char* fallback, auto slot) {
@@ -477,9 +570,9 @@ void TForm1::BuildMenus() {
   boardMenu->setObjectName("Platine1");
   BuildBoardMenu(boardMenu);
 
-  QMenu* extrasMenu = menuBar()->addMenu(MenuText("Extras1", "&Extras"));
-  extrasMenu->setObjectName("Extras1");
-  add(extrasMenu, "BohrungenAuflisten1", "&List drill holes...", [this] { BohrungenAuflisten1Click(); });
+  extrasMenu_ = menuBar()->addMenu(MenuText("Extras1", "&Extras"));
+  extrasMenu_->setObjectName("Extras1");
+  add(extrasMenu_, "BohrungenAuflisten1", "&List drill holes...", [this] { BohrungenAuflisten1Click(); });
 }
 
 QString DialogFilter(const char* dialog, int language) {

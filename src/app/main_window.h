@@ -28,6 +28,8 @@ class QMenu;
 class QScrollArea;
 class QTabBar;
 class QTimer;
+class QToolBar;
+class TIniFile;
 struct TAggState;
 class TBohrInfoDlg;
 class TGerberDlg;
@@ -181,6 +183,10 @@ class TForm1 : public QMainWindow {
   void FormCreate();
   void FormClose();
   void BuildWidgets();
+  // The view's parts: their widgets (before the first board), then what the
+  // settings decide (after they are read).
+  void InstallViewParts();
+  void StartViewParts();
   void CreateTimers();
   void BuildMenus();
   void BuildBoardMenu(QMenu* menu);
@@ -242,4 +248,27 @@ class TForm1 : public QMainWindow {
   QTimer* modusTimer_ = nullptr;
   TGerberDlg* gerberDlg_ = nullptr;
   TLochDlg* lochDlg_ = nullptr;
+
+  // Where the view's parts put their widgets. Each host has a zero-margin box
+  // layout of its own.
+  QScrollArea* toolScrollBox_ = nullptr;  // "Tool_ScrollBox" at the left
+  QWidget* toolPanel_ = nullptr;          // its contents, top to bottom
+  QWidget* rulerCorner_ = nullptr;        // above the vertical ruler
+  QWidget* hRulerHost_ = nullptr;         // above the view
+  QWidget* vRulerHost_ = nullptr;         // left of the view
+  QWidget* statusPanel1_ = nullptr;       // layer panel
+  QWidget* statusPanel2_ = nullptr;       // unit and grid buttons
+  QWidget* statusPanel3_ = nullptr;       // template hold buttons
+  QToolBar* toolBar_ = nullptr;
+  QMenu* viewMenu_ = nullptr;
+  QMenu* optionsMenu_ = nullptr;
+  QMenu* extrasMenu_ = nullptr;
+
+#include "app/form_parts/zoom.inc"
+#include "app/form_parts/rulers.inc"
+#include "app/form_parts/units.inc"
+#include "app/form_parts/layers.inc"
+#include "app/form_parts/templates.inc"
+#include "app/form_parts/grid.inc"
+#include "app/form_parts/board_dialogs.inc"
 };

@@ -1,0 +1,4 @@
+#include "app/main_window.h"
+
+void TForm1::InstallRulers() {}
+void TForm1::RepaintRuler(bool) {}
