@@ -85,6 +85,11 @@ void TBoardView::PaintRect(TContext& ctx, const TViewOptions& options, TPlatine*
   Render(ctx, options, board, area, true);
 }
 
+void TBoardView::ScrollTo(TContext& ctx, const TViewOptions& options, TPlatine* board,
+                          TIntPoint /*oldScroll*/) {
+  Paint(ctx, options, board);
+}
+
 void TBoardView::Render(TContext& ctx, const TViewOptions& options, TPlatine* board,
                         const QRect& dirty, bool useNear) {
   TScopedValue<uint8_t> mode(ctx.ScreenMode, ScreenMainView);

@@ -35,6 +35,11 @@ class TBoardView {
   // Repaints the part of the frame inside dirty (frame pixels) with the
   // cached bounds; frees the view snapshot.
   void PaintRect(TContext& ctx, const TViewOptions& options, TPlatine* board, const QRect& dirty);
+  // The frame was painted at oldScroll; ctx.MainScrollPos holds the new
+  // position. Shifts the frame's pixels and repaints only the uncovered
+  // strips; a shift as large as the frame (or a changed zoom or size)
+  // repaints all.
+  void ScrollTo(TContext& ctx, const TViewOptions& options, TPlatine* board, TIntPoint oldScroll);
 
   // An object changed (moved, resized, selected) since the last full paint:
   // its cached bounds follow it. Unknown objects drop the cache.
