@@ -83,7 +83,9 @@ std::vector<std::unique_ptr<QDialog>> CreateStartForms(QWidget* mainWindow) {
   // Forms not built yet are named stand-ins, made in the order the start
   // relies on, so that "does the dialog exist" has an answer. The built ones
   // belong to the main window, which creates them once the settings are read.
-  static const QStringList built{"TGerberDlg", "TLochDlg", "TGerberDateinamenDlg"};
+  static const QStringList built{"TGerberDlg",      "TLochDlg",   "TGerberDateinamenDlg",
+                                  "TVorlageDlg",     "TNeuDlg",    "TProjektInfoDlg",
+                                  "TRasterDlg",      "TRasterHotkeysDlg"};
   std::vector<std::unique_ptr<QDialog>> forms;
   for (const QString& name : StartFormNames())
     if (!built.contains(name)) forms.push_back(std::make_unique<TStandInDialog>(name, mainWindow));

@@ -72,10 +72,11 @@ TEST(StartForms, AreCreatedInTheirOrder) {
   const auto forms = CreateStartForms(&owner);
   const QStringList& names = StartFormNames();
   ASSERT_EQ(names.size(), 29);
-  // The export dialogs are real and owned by the main window; the rest are
+  // The built dialogs are real and owned by the main window; the rest are
   // stand-ins in the start order.
   QStringList standIns = names;
-  for (const char* built : {"TGerberDlg", "TLochDlg", "TGerberDateinamenDlg"})
+  for (const char* built : {"TGerberDlg", "TLochDlg", "TGerberDateinamenDlg", "TVorlageDlg", "TNeuDlg",
+                            "TProjektInfoDlg", "TRasterDlg", "TRasterHotkeysDlg"})
     standIns.removeAll(QString::fromLatin1(built));
   ASSERT_EQ(forms.size(), size_t(standIns.size()));
   for (size_t i = 0; i < forms.size(); ++i) EXPECT_EQ(forms[i]->objectName(), standIns[qsizetype(i)]);
