@@ -8,6 +8,7 @@
 #include <numbers>
 #include <random>
 
+#include "board_generator.h"
 #include "model/layers.h"
 #include "model/render/agg_primitives.h"
 #include "model/render/objekt_draw.h"
@@ -67,5 +68,75 @@ void BM_DrawTracks(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawTracks)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The objects of the board view's large benchmark board (640 x 400 mm, 100,000
+// objects) by kind, drawn into a 1600 x 1000 frame at the zoom that fits the
+// board: where the time of a full repaint goes, kind by kind, apart from the
+// passes around them. Clearance: the gaps a ground plane gets.
+struct TKindBoard {
+  TObjektList all;
+  std::vector<TObjekt*> byKind[8];
+
+  TKindBoard() {
+    TBoardGeneratorOptions gen;
+    gen.BoardWidth *= 4;
+    gen.BoardHeight *= 4;
+    gen.Links = false;
+    all = GenerateObjekts(20240601, 100000, gen);
+    for (auto& p : all) {
+      p->Visible = true;
+      byKind[KindSlot(p->Kind)].push_back(p.get());
+    }
+  }
+  static int KindSlot(uint8_t kind) {
+    switch (kind) {
+      case TRACK: return 0;
+      case PAD: return 1;
+      case SMDPAD: return 2;
+      case ZONE: return 3;
+      case TEXT: return 4;
+      case CIRCLE: return 5;
+      default: return 6;
+    }
+  }
+};
+
+void BM_DrawKindAtFit(benchmark::State& state) {
+  static TKindBoard board;
+  const int slot = int(state.range(0));
+  const bool aa = state.range(1) != 0;
+  const bool clearance = state.range(2) != 0;
+  TContext ctx;
+  TAggState agg;
+  ctx.Antialiasing = aa;
+  ctx.ScreenMode = ScreenExportBitmap;
+  ctx.ViewZoom = 0.00025;
+  ctx.Agg = &agg;
+  agg.ExportSize = QSize(1600, 1000);
+  const std::vector<TObjekt*>& list = board.byKind[slot];
+  QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied), carrier(1, 1, image.format());
+  for (auto _ : state) {
+    AggBeginFrame(ctx);
+    {
+      TGdiCanvas canvas(aa ? &carrier : &image);
+      if (!aa) canvas.SetWorldTransform(SetWorldMapping(ctx));
+      for (TObjekt* p : list) {
+        if (clearance) DrawObjektClearance(ctx, *p, canvas);
+        else DrawObjekt(ctx, *p, canvas);
+      }
+    }
+    AggEndFrame(ctx);
+  }
+  state.counters["objects"] = double(list.size());
+}
+// Kinds: 0 tracks, 1 pads, 2 SMD pads, 3 zones, 4 texts, 5 circles.
+BENCHMARK(BM_DrawKindAtFit)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1, 0}, {0, 1}})
+    ->ArgNames({"kind", "aa", "gap"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -25,6 +25,10 @@
 //  - MovedObject: one track moved by 0.5 mm and back on alternate
 //    iterations: its cached bounds updated and the union of its old and new
 //    screen rectangles repainted.
+//  - ScrollStrip: TBoardView::ScrollTo by 4 pixels (along x, or along y),
+//    back and forth on alternate iterations: the frame's pixels shifted and
+//    the uncovered 4-pixel strip painted (all layers, plane, grid), as one
+//    step of the scroll bar or the wheel.
 //  - IndexBuild: the bounds cache alone (ObjektBoundsRect of every object and
 //    the grid over them).
 
@@ -194,6 +198,19 @@ void BM_MovedObject(benchmark::State& state, int scale, bool fit) {
   b.view.ObjektsChanged();
 }
 
+void BM_ScrollStrip(benchmark::State& state, int scale, bool fit, bool alongX) {
+  TBench& b = Bench(scale);
+  Prepare(b, true, fit);
+  int step = 4;
+  for (auto _ : state) {
+    const TIntPoint old = b.ctx.MainScrollPos;
+    b.ctx.MainScrollPos = alongX ? TIntPoint{old.X + step, old.Y} : TIntPoint{old.X, old.Y + step};
+    b.view.ScrollTo(b.ctx, b.options, &b.board, old);
+    step = -step;
+    benchmark::DoNotOptimize(b.view.Frame().constBits());
+  }
+}
+
 void BM_IndexBuild(benchmark::State& state) {
   TBench& b = Bench(4);
   TObjektIndex index;
@@ -214,6 +231,10 @@ BENCHMARK_CAPTURE(BM_DirtyRepaint, Large/Work/GDI, 4, false, false)->Unit(benchm
 BENCHMARK_CAPTURE(BM_DirtyRepaint, Dense/Fit/AA, 1, true, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MovedObject, Large/Work, 4, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MovedObject, Large/Fit, 4, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScrollStrip, Large/Work/X, 4, false, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScrollStrip, Large/Work/Y, 4, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScrollStrip, Large/Fit/X, 4, true, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScrollStrip, Large/Fit/Y, 4, true, false)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexBuild)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

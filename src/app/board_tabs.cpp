@@ -119,9 +119,9 @@ void TForm1::NeuePlatine1Click() {
   if (!env_.NewBoardDialog) return;
   const std::optional<TNewBoardRequest> request = env_.NewBoardDialog(this);
   if (!request) return;
-  NewBoard(request->Name, request->Width, request->Height);
+  NewBoardFromRequest(*request);
   projekt_.BoardModified = true;
-  ResizeView();
+  UpdateViewSize();
   Message(QString::fromLatin1(ProductName), TBoardTexts::BoardAdded(request->Name.trimmed(), language_),
           TPromptIcon::Information);
 }
@@ -159,7 +159,7 @@ void TForm1::Platinengrsse1Click() {
 
 void TForm1::ApplyBoardProperties(const TBoardProperties& props) {
   const TBoardPropertiesResult r = ::ApplyBoardProperties(ctx_, projekt_, props);
-  if (r.SizeChanged) ResizeView();
+  if (r.SizeChanged) UpdateViewSize();
   SyncTabs();
   if (r.InnerLayersChanged || r.DeletedObjekts > 0) RepaintView();
 }

@@ -22,6 +22,9 @@
 #include <QVBoxLayout>
 
 #include "app/languages.h"
+#include "app/view_paint_box.h"
+#include "app/view_zoom.h"
+#include "controls/scroll_box_ex.h"
 #include "model/layers.h"
 #include "model/render/agg_primitives.h"
 #include "model/undo.h"
@@ -29,23 +32,6 @@
 #include "platform/shell_folders.h"
 #include "production/dialogs/gerber_dlg.h"
 #include "production/dialogs/loch_dlg.h"
-
-class TPaintBox : public QWidget {
- public:
-  explicit TPaintBox(TForm1* form) : QWidget(nullptr), form_(form) {
-    setObjectName("PaintBox1");
-    setAttribute(Qt::WA_OpaquePaintEvent);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    form_->PaintBox1Paint(painter);
-  }
-
- private:
-  TForm1* form_;
-};
 
 namespace {
 
@@ -106,6 +92,9 @@ TForm1::~TForm1() {
   // The child widgets outlive this body; none may call back into members
   // that are gone by then.
   for (QObject* child : findChildren<QObject*>()) child->blockSignals(true);
+  if (scrollBox_) ScrollBoxEx1()->ClearHandlers();
+  if (autoScrollTimer_) autoScrollTimer_->stop();
+  ReleaseCursorClip();
   ctx_.PaintLocked = true;
   projekt_.BoardList.clear();
   projekt_.BoardIndex = -1;
@@ -156,13 +145,12 @@ void TForm1::BuildWidgets() {
   rulerCorner_ = MakeHost(work, "RulerCorner", false);
   hRulerHost_ = MakeHost(work, "HRulerHost", false);
   vRulerHost_ = MakeHost(work, "VRulerHost", true);
-  scrollBox_ = new QScrollArea(work);
-  scrollBox_->setObjectName("ScrollBoxEx1");
-  scrollBox_->setWidgetResizable(false);
-  scrollBox_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  paintBox_ = new TPaintBox(this);
-  scrollBox_->setWidget(paintBox_);
-  scrollBox_->viewport()->installEventFilter(this);
+  auto* box = new TScrollBoxEx(work);
+  box->setObjectName("ScrollBoxEx1");
+  scrollBox_ = box;
+  paintBox_ = new TPaintBox(box);
+  box->setViewport(paintBox_);
+  paintBox_->installEventFilter(this);
   grid->addWidget(rulerCorner_, 0, 0);
   grid->addWidget(hRulerHost_, 0, 1);
   grid->addWidget(vRulerHost_, 1, 0);
@@ -272,7 +260,7 @@ void TForm1::FormCreate() {
   ctx_.ActiveLayer = LayerC2;
   ctx_.GridPitch = 12700.0;
   ctx_.ViewZoom = 0.001;
-  ResizeView();
+  UpdateViewSize();
 
   autoSaveTimer_->stop();
   autoSaveTimer_->setInterval(AutoSaveStartIntervalMs);
@@ -402,9 +390,8 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::FormShow() {
-  // The zoom of a new view; zooming about a point belongs to the zoom commands.
-  ctx_.ViewZoom = 0.001;
-  ResizeView();
+  // The zoom of a new view, about the view's centre.
+  ZoomAt(-1, -1, 0.001);
   ReportSettingsProblems(std::exchange(startProblems_, {}), false);
   const QString word = commandLine_.join(QLatin1Char(' '));
   if (word.isEmpty() || !QFileInfo::exists(word)) return;
@@ -431,9 +418,12 @@ void TForm1::SplashTimerTimer() {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   // Qt has no idle turn to poll the mouse from: leaving the view is the
   // moment the overlays go.
-  if (scrollBox_ && watched == scrollBox_->viewport() && event->type() == QEvent::Leave &&
-      EraseOverlays)
+  if (paintBox_ && watched == paintBox_ && event->type() == QEvent::Leave && EraseOverlays)
     EraseOverlays();
+  if (watched == this && event->type() == QEvent::Resize) FormResize();
+  if (toolScrollBox_ && (watched == toolScrollBox_ || watched == toolPanel_) &&
+      (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+    Tool_ScrollBoxResize();
   return QMainWindow::eventFilter(watched, event);
 }
 
@@ -464,46 +454,54 @@ void TForm1::FormClose() {
 }
 
 void TForm1::ApplyScrollPosition() {
-  const TIntPoint scroll = ctx_.MainScrollPos;
-  scrollBox_->horizontalScrollBar()->setValue(scroll.X);
-  scrollBox_->verticalScrollBar()->setValue(scroll.Y);
-  if (scrollBox_->isVisible())
-    ctx_.MainScrollPos = {scrollBox_->horizontalScrollBar()->value(),
-                          scrollBox_->verticalScrollBar()->value()};
+  if (!scrollBox_) return;
+  ScrollBoxEx1()->SetPosition(QPoint(ctx_.MainScrollPos.X, ctx_.MainScrollPos.Y));
+  SyncScrollContext();
 }
 
-void TForm1::ResizeView() {
-  if (!paintBox_) return;
-  const int w = RoundHalfEven(ctx_.BoardWidth * ctx_.ViewZoom) + 1;
-  const int h = RoundHalfEven(ctx_.BoardHeight * ctx_.ViewZoom) + 1;
-  paintBox_->resize(std::max(w, 1), std::max(h, 1));
-  RepaintView();
-}
+void TForm1::ResizeView() { UpdateViewSize(); }
 
 void TForm1::RepaintView() {
+  repaintAll_ = true;
   if (paintBox_) paintBox_->update();
 }
 
 void TForm1::PaintBox1Paint(QPainter& painter) {
   painted_ = true;
-  const QSize client = scrollBox_->viewport()->size();
+  TScrollBoxEx* box = ScrollBoxEx1();
   if (!scrollPlaced_) {
     // The first paint after the window got its size: the bars can now take
     // the board's position.
     scrollPlaced_ = true;
     ApplyScrollPosition();
   }
-  ctx_.MainScrollPos = {scrollBox_->horizontalScrollBar()->value(),
-                        scrollBox_->verticalScrollBar()->value()};
-  view_.SetViewSize(client, paintBox_->size());
+  SyncScrollContext();
+  const QSize client = box->ClientSize();
+  view_.SetViewSize(client, box->PaintBoxSize());
   TBoard* board = CurrentBoard(projekt_);
+  TPlatine* platine = board ? &board->Platine : nullptr;
   // No board (between closing a project and its next board): the view keeps
   // its background. Objects grown or moved for a job are not shown: the last
   // picture stays until they are back.
-  if (ctx_.TemporaryChanges == 0) view_.Paint(ctx_, viewOptions_, board ? &board->Platine : nullptr);
+  if (ctx_.TemporaryChanges == 0 && !ctx_.PaintLocked) {
+    // A scroll alone shifts the last picture and paints the uncovered strips.
+    const bool shiftOnly = frameValid_ && !repaintAll_ && frameZoom_ == ctx_.ViewZoom &&
+                           frameClient_ == client && frameBox_ == box->PaintBoxSize() &&
+                           frameScroll_ != ctx_.MainScrollPos;
+    if (shiftOnly)
+      view_.ScrollTo(ctx_, viewOptions_, platine, frameScroll_);
+    else
+      view_.Paint(ctx_, viewOptions_, platine);
+    frameValid_ = true;
+    repaintAll_ = false;
+    frameScroll_ = ctx_.MainScrollPos;
+    frameZoom_ = ctx_.ViewZoom;
+    frameClient_ = client;
+    frameBox_ = box->PaintBoxSize();
+  }
   const QImage& frame = view_.Frame();
   if (frame.isNull()) return;
-  painter.drawImage(QPoint(ctx_.MainScrollPos.X, ctx_.MainScrollPos.Y), frame);
+  painter.drawImage(QPoint(0, 0), frame);
 }
 
 double TForm1::ScreenDpi() const {

@@ -208,9 +208,9 @@ bool TForm1::LoadBoardFile(const QString& fileName) {
     return false;
   }
   SyncTabs();
-  // Fitting a very old file's board into the view belongs to the zoom
-  // commands (r.ZoomToWholeBoard); until they exist the view keeps its zoom.
-  ResizeView();
+  UpdateViewSize();
+  // A very old file kept no zoom: its board is fitted into the view.
+  if (r.ZoomToWholeBoard) ZoomToBoard();
   if (r.ShowLayerSwapNotice)
     Message(QString::fromLatin1(ProductName), TProjectTexts::LayerSwapNotice(language_),
             TPromptIcon::Warning);
@@ -286,14 +286,18 @@ void TForm1::SB_NeuClick() {
   if (!CloseProject()) return;
   RepaintView();
   MacroPreviewLocked = true;
-  // The new-board dialog is not built yet: a new project starts as when that
-  // dialog is cancelled.
-  NewBoard(FirstBoardName(language_), 1600000, 1000000);
+  // Without the dialog, or when it is cancelled, the project starts with the
+  // default board.
+  const std::optional<TNewBoardRequest> request =
+      env_.NewBoardDialog ? env_.NewBoardDialog(this) : std::nullopt;
+  if (request) NewBoardFromRequest(*request);
+  else NewBoard(FirstBoardName(language_), 1600000, 1000000);
   MacroPreviewLocked = false;
   BoardFileName.clear();
   UpdateCaption();
+  UpdateTemplateButtons();
   projekt_.BoardModified = false;
-  ResizeView();
+  UpdateViewSize();
 }
 
 void TForm1::OpenBoundFile(const QString& fileName, bool addToMru) {

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <sys/mman.h>
 #include <algorithm>
 #include <cmath>
 
@@ -43,14 +42,6 @@ int PadShapePointCount(uint8_t form) {
 void CheckMagnitude(const TReadState& st, size_t offset, const char* field, double v) {
   if (!(std::fabs(v) <= MaxFileCoordinate))
     st.Fail(offset, std::string(field) + " " + Num(v) + ", allowed -1e8..1e8");
-}
-
-inline void Prefetch(const void* p) {
-#if defined(__GNUC__)
-  __builtin_prefetch(p, 1);
-#else
-  (void)p;
-#endif
 }
 
 bool Within(double v) { return std::fabs(v) <= MaxFileCoordinate; }  // false for NaN
@@ -220,64 +211,6 @@ void ReadProjektInfo(TReadState& st, TProjektInfo& info) {
 }
 
 QString FileNameOnly(const QString& path) { return QFileInfo(path).fileName(); }
-
-// The whole file in anonymous memory. A big project's bytes go into huge pages
-// where the system offers them: faulting in hundreds of megabytes page by page
-// costs as much as reading them. Anonymous memory, not a mapping of the file,
-// so a file that shrinks meanwhile cannot fault the process.
-class TFileBuffer {
- public:
-  TFileBuffer() = default;
-  TFileBuffer(const TFileBuffer&) = delete;
-  TFileBuffer& operator=(const TFileBuffer&) = delete;
-  ~TFileBuffer() {
-    if (map_ != MAP_FAILED) munmap(map_, mapSize_);
-  }
-
-  // False on a read error. A file that changes size while being read is read
-  // to its end, as readAll would.
-  bool ReadAll(QFile& file) {
-    constexpr size_t kHuge = size_t(2) << 20;
-    const qint64 size = file.size();
-    const bool huge = size >= qint64(4 * kHuge);
-    const size_t unit = huge ? kHuge : 4096;
-    if (size > 0) {
-      mapSize_ = (size_t(size) + unit - 1) / unit * unit;
-      map_ = mmap(nullptr, mapSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    }
-    if (map_ == MAP_FAILED) {  // empty, not a plain file, or no memory
-      rest_ = file.readAll();
-      return true;
-    }
-    if (huge) madvise(map_, mapSize_, MADV_HUGEPAGE);
-    char* data = static_cast<char*>(map_);
-    while (used_ < mapSize_) {
-      const qint64 n = file.read(data + used_, qint64(mapSize_ - used_));
-      if (n < 0) return false;
-      if (n == 0) return true;
-      used_ += size_t(n);
-    }
-    rest_ = file.readAll();  // the file grew
-    if (!rest_.isEmpty()) {
-      rest_.prepend(data, qsizetype(used_));
-      munmap(map_, mapSize_);
-      map_ = MAP_FAILED;
-      used_ = 0;
-    }
-    return true;
-  }
-
-  std::span<const std::byte> Bytes() const {
-    if (map_ != MAP_FAILED) return std::as_bytes(std::span(static_cast<const char*>(map_), used_));
-    return std::as_bytes(std::span(rest_.constData(), size_t(rest_.size())));
-  }
-
- private:
-  void* map_ = MAP_FAILED;
-  size_t mapSize_ = 0;
-  size_t used_ = 0;
-  QByteArray rest_;
-};
 
 }  // namespace
 
@@ -516,86 +449,69 @@ void DecodePlatine(const std::byte* r, TPlatine& b) {
 
 // ---------------------------------------------------------------- version 6
 
-void ReadObjektListV6(TReadState& st, TObjektList& list, TListFacts& facts) {
-  const int32_t n = st.Count("object count", ObjektHeadSize + 12);
-  list.reserve(size_t(n));
-  // The repairs that look at one object at a time are done while it is at
-  // hand; what the list-wide ones need is gathered on the way.
-  std::vector<uint32_t> pads, routed;
+void StartObjektRun(TObjektRun& run) {
+  TListFacts& facts = run.Facts;
   facts = TListFacts{};
   facts.NeedsCleanup = false;
   facts.PadsNormalized = true;
   facts.HasTrueType = false;
   facts.OrphansGathered = true;
   facts.HasMember.assign(65536, false);
-  for (int32_t i = 0; i < n; ++i) {
-    st.Object = i;
-    const size_t off = st.Offset();
-    TObjektPtr p = NewReadObjekt();
-    DecodeHeadV6(st.Take(ObjektHeadSize), *p);
-    if (!HeadLooksSane(*p)) CheckObjektHead(st, off, *p);
-    p->Text = st.StreamString("text");
-    p->Name = st.StreamString("name");
-    const int32_t groups = st.Count("group count", 4);
-    if (groups > 0) {
-      const std::byte* g = st.Take(size_t(groups) * 4);
-      p->Groups.resize(size_t(groups));
-      for (int32_t j = 0; j < groups; ++j) p->Groups[size_t(j)] = LeI32(g + 4 * j);
-    }
-    const bool isLabel = p->Kind == TEXT && (IsBauteilName(*p) || IsBauteilValue(*p));
-    switch (p->Kind) {
-      case PAD:
-      case SMDPAD:
-      case ZONE:
-      case TRACK: {
-        // A mask-only zone counts one point more than it carries.
-        const size_t countOffset = st.Offset();
-        const int32_t count = st.I32();
-        ReadFloatPoints(st, *p, p->Kind == ZONE && IsMaskOnlyZone(*p) ? count - 1 : count,
-                        countOffset, 1.0f);
-        break;
-      }
-      case TEXT: ReadStrokesV6(st, *p); break;
-      default: break;
-    }
-    if (p->Kind == TEXT && IsBauteilName(*p)) ReadComponentExtras(st, *p);
-    if (IsPadKind(*p)) {
-      CheckObjektPoints(st, off, *p);
-      if (p->ThermalMarker != ThermalMarkerValid) ResetThermalDefaults(*p);
-      NormalizePadSettingsOf(*p);
-      pads.push_back(uint32_t(i));
-    } else if (p->Kind == TRACK && p->Autorouted) {
-      routed.push_back(uint32_t(i));
-    } else if (p->Kind == CIRCLE) {
-      ScaleOldArcAnglesOf(*p);
-    }
-    p->Mark = 0;  // the orphan test starts from clear marks
-    if (isLabel) {
-      facts.Labels.push_back(p.get());
-    } else if (p->BauteilNr != 0) {
-      facts.HasMember[p->BauteilNr] = true;
-    }
-    facts.HasTrueType |= p->Kind == TTFTEXT;
-    facts.NeedsCleanup |= NeedsCleanup(*p);
-    list.push_back(std::move(p));
+}
+
+TObjektPtr ReadObjektV6(TReadState& st, int32_t i, TObjektRun& run) {
+  // The repairs that look at one object at a time are done while it is at
+  // hand; what the list-wide ones need is gathered on the way.
+  TListFacts& facts = run.Facts;
+  st.Object = i;
+  const size_t off = st.Offset();
+  TObjektPtr p = NewReadObjekt();
+  DecodeHeadV6(st.Take(ObjektHeadSize), *p);
+  if (!HeadLooksSane(*p)) CheckObjektHead(st, off, *p);
+  p->Text = st.StreamString("text");
+  p->Name = st.StreamString("name");
+  const int32_t groups = st.Count("group count", 4);
+  if (groups > 0) {
+    const std::byte* g = st.Take(size_t(groups) * 4);
+    p->Groups.resize(size_t(groups));
+    for (int32_t j = 0; j < groups; ++j) p->Groups[size_t(j)] = LeI32(g + 4 * j);
   }
-  // The pads were read long ago and have left the cache: fetch ahead.
-  constexpr size_t Ahead = 8;
-  for (size_t k = 0; k < pads.size(); ++k) {
-    if (k + Ahead < pads.size()) Prefetch(list[pads[k + Ahead]].get());
-    st.Object = int(pads[k]);
-    ReadLinkList(st, list, *list[pads[k]]);
+  const bool isLabel = p->Kind == TEXT && (IsBauteilName(*p) || IsBauteilValue(*p));
+  switch (p->Kind) {
+    case PAD:
+    case SMDPAD:
+    case ZONE:
+    case TRACK: {
+      // A mask-only zone counts one point more than it carries.
+      const size_t countOffset = st.Offset();
+      const int32_t count = st.I32();
+      ReadFloatPoints(st, *p, p->Kind == ZONE && IsMaskOnlyZone(*p) ? count - 1 : count,
+                      countOffset, 1.0f);
+      break;
+    }
+    case TEXT: ReadStrokesV6(st, *p); break;
+    default: break;
   }
-  for (size_t k = 0; k < routed.size(); ++k) {
-    if (k + Ahead < routed.size()) Prefetch(list[routed[k + Ahead]].get());
-    const uint32_t i = routed[k];
-    st.Object = int(i);
-    const std::byte* b = st.Take(8);
-    const int32_t s = LeI32(b), e = LeI32(b + 4);
-    list[i]->RouteStart = s >= 0 && size_t(s) < list.size() ? list[size_t(s)].get() : nullptr;
-    list[i]->RouteEnd = e >= 0 && size_t(e) < list.size() ? list[size_t(e)].get() : nullptr;
+  if (p->Kind == TEXT && IsBauteilName(*p)) ReadComponentExtras(st, *p);
+  if (IsPadKind(*p)) {
+    CheckObjektPoints(st, off, *p);
+    if (p->ThermalMarker != ThermalMarkerValid) ResetThermalDefaults(*p);
+    NormalizePadSettingsOf(*p);
+    run.Pads.push_back(uint32_t(i));
+  } else if (p->Kind == TRACK && p->Autorouted) {
+    run.Routed.push_back(uint32_t(i));
+  } else if (p->Kind == CIRCLE) {
+    ScaleOldArcAnglesOf(*p);
   }
-  st.Object = -1;
+  p->Mark = 0;  // the orphan test starts from clear marks
+  if (isLabel) {
+    facts.Labels.push_back(p.get());
+  } else if (p->BauteilNr != 0) {
+    facts.HasMember[p->BauteilNr] = true;
+  }
+  facts.HasTrueType |= p->Kind == TTFTEXT;
+  facts.NeedsCleanup |= NeedsCleanup(*p);
+  return p;
 }
 
 }  // namespace projectfile
@@ -695,8 +611,7 @@ TProjekt ReadProjectBytes(const TContext& ctx, std::span<const std::byte> data,
     facts.resize(size_t(n));
     for (int32_t i = 0; i < n; ++i) {
       st.Board = i;
-      ReadBoardEntry(st, out, facts[size_t(i)]);
-    }
+      ReadBoardEntry(st, out, facts[size_t(i)]);    }
     st.Board = -1;
     out.BoardIndex = st.I32();
     if (st.Version == 3) {

@@ -3,12 +3,15 @@
 // versions: the checked cursor with its error reporting, little-endian
 // decoding of raw heads, field checks, and the per-version list readers.
 
+#include <QByteArray>
+#include <QFile>
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "model/board.h"
 #include "model/objekt.h"
@@ -54,6 +57,9 @@ class TReadState {
 
   size_t Offset() const { return pos_; }
   size_t Remaining() const { return data_.size() - pos_; }
+  std::span<const std::byte> Data() const { return data_; }
+  // pos no further than the end of the data.
+  void Seek(size_t pos) { pos_ = pos; }
   // n bytes at the cursor, which moves past them.
   const std::byte* Take(size_t n) {
     if (n > Remaining()) Truncated(n);
@@ -88,6 +94,27 @@ class TReadState {
   size_t pos_ = 0;
 };
 
+// The whole file in anonymous memory, not a mapping of the file, so that a
+// file that shrinks meanwhile cannot fault the process.
+class TFileBuffer {
+ public:
+  TFileBuffer() = default;
+  TFileBuffer(const TFileBuffer&) = delete;
+  TFileBuffer& operator=(const TFileBuffer&) = delete;
+  ~TFileBuffer();
+
+  // False on a read error. A file that changes size while being read is read
+  // to its end, as readAll would.
+  bool ReadAll(QFile& file);
+  std::span<const std::byte> Bytes() const;
+
+ private:
+  void* map_ = nullptr;
+  size_t mapSize_ = 0;
+  size_t used_ = 0;
+  QByteArray rest_;
+};
+
 // What a list reader learned on its way through the list, so that whole-list
 // repairs with nothing to do can be left out. The defaults ask for all of them.
 struct TListFacts {
@@ -99,6 +126,17 @@ struct TListFacts {
   std::vector<TObjekt*> Labels;
   std::vector<bool> HasMember;
 };
+
+// What reading a run of version-6 objects gathers: the list facts and, in
+// file order, the indices of the pads (whose links follow the list) and of
+// the autorouted tracks (whose ends follow the links).
+struct TObjektRun {
+  TListFacts Facts;
+  std::vector<uint32_t> Pads;
+  std::vector<uint32_t> Routed;
+};
+// A run starts with Facts as ReadObjektListV6 leaves them for an empty list.
+void StartObjektRun(TObjektRun& run);
 
 // Field checks; each refuses with the field, its value and what is allowed.
 void CheckCoordinate(const TReadState& st, size_t offset, const char* field, double v);
@@ -132,6 +170,9 @@ void ReadObjektListV3(TReadState& st, TObjektList& list);
 void ReadObjektListV4(TReadState& st, TObjektList& list);
 void ReadObjektListV5(TReadState& st, TObjektList& list);
 void ReadObjektListV6(TReadState& st, TObjektList& list, TListFacts& facts);
+// One version-6 object, the index-th of its list, with the repairs that need
+// only itself; what the list-wide ones need goes into run.
+TObjektPtr ReadObjektV6(TReadState& st, int32_t index, TObjektRun& run);
 
 // Old heads to current objects; each ends with ScaleOldObjekt.
 void ConvertObjektV2(const std::byte* head, TObjekt& p);

@@ -4,8 +4,10 @@
 #include <bit>
 #include <cassert>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -179,27 +181,18 @@ void MapWholeBatch(TCopyMap& map, const TObjektList& source, const TObjektList& 
     map.Insert(source[i].get(), dest[first + i].get());
 }
 
-// Copies of all of source, appended to dest or replacing its objects (whose
-// records are then reused), linked among themselves. The copies' records are
-// all in place before the loop, so a copy is relinked while it is still in
-// the cache; the map is built from the two pointer arrays when the first
-// linked object turns up. Not subject to UndoSuppressed: undo itself must
-// never lose a list.
-void CopyWholeList(TObjektList& dest, TObjektList& source, TCopyMode mode) {
-  const std::size_t n = source.size();
-  const std::size_t first = mode == TCopyMode::Append ? dest.size() : 0;
-  if (dest.size() > first + n) dest.resize(first + n);
-  const std::size_t reused = dest.size();  // records below this index are renewed
-  dest.reserve(first + n);
-  while (dest.size() < first + n) dest.push_back(NewObjekt());
-  std::optional<TCopyMap> map;
-  for (std::size_t i = 0; i < n; ++i) {
+// Copies source[from, to) into dest from first + from on, relinking each copy
+// while it is still in the cache. mapOf gives the map of the whole batch.
+template <typename TMapOf>
+void CopyRange(TObjektList& dest, TObjektList& source, std::size_t first, std::size_t reused,
+               std::size_t from, std::size_t to, TCopyMode mode, TMapOf mapOf) {
+  for (std::size_t i = from; i < to; ++i) {
     const std::size_t at = first + i;
-    if (i + 2 * kPrefetchAhead < n) {
+    if (i + 2 * kPrefetchAhead < to) {
       PrefetchRecord(source[i + 2 * kPrefetchAhead].get());
       PrefetchRecord(dest[at + 2 * kPrefetchAhead].get());
     }
-    if (i + kPrefetchAhead < n) {
+    if (i + kPrefetchAhead < to) {
       PrefetchLists(*source[i + kPrefetchAhead]);
       PrefetchLists(*dest[at + kPrefetchAhead]);
     }
@@ -208,9 +201,77 @@ void CopyWholeList(TObjektList& dest, TObjektList& source, TCopyMode mode) {
     CopyObjekt(*source[i], d);
     if (mode == TCopyMode::ReplaceUnselected) Unselect(d);
     if (!HasLinks(d)) continue;
-    if (!map) MapWholeBatch(map.emplace(n), source, dest, first);
-    RelinkLinks(*map, d);
-    RelinkEnds(*map, d);
+    const TCopyMap& map = mapOf();
+    RelinkLinks(map, d);
+    RelinkEnds(map, d);
+  }
+}
+
+// A big list is copied in ranges on several threads: the copy waits on
+// memory, and one core cannot keep enough of it in flight. Below this many
+// objects per range a thread costs more than it saves.
+constexpr std::size_t kMinObjektsPerRange = 16384;
+constexpr unsigned kMaxRanges = 8;
+
+unsigned RangeCount(std::size_t n) {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  return static_cast<unsigned>(
+      std::min<std::size_t>({cores, kMaxRanges, std::max<std::size_t>(1, n / kMinObjektsPerRange)}));
+}
+
+// Runs part(k) for k in 0..parts-1, the first on this thread; the first
+// exception thrown by any part is thrown here once all have finished.
+template <typename TPart>
+void RunInParallel(unsigned parts, TPart part) {
+  std::vector<std::exception_ptr> errors(parts);
+  auto run = [&](unsigned k) {
+    try {
+      part(k);
+    } catch (...) {
+      errors[k] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> threads;
+  threads.reserve(parts - 1);
+  unsigned k = 1;
+  try {
+    for (; k < parts; ++k) threads.emplace_back(run, k);
+  } catch (...) {  // no more threads: the rest runs here
+  }
+  for (unsigned rest = k; rest < parts; ++rest) run(rest);
+  run(0);
+  for (std::thread& t : threads) t.join();
+  for (const std::exception_ptr& e : errors)
+    if (e) std::rethrow_exception(e);
+}
+
+// Copies of all of source, appended to dest or replacing its objects (whose
+// records are then reused), linked among themselves. The copies' records are
+// all in place before the loop, so a copy is relinked while it is still in
+// the cache; on one thread the map is built from the two pointer arrays when
+// the first linked object turns up. Not subject to UndoSuppressed: undo itself
+// must never lose a list.
+void CopyWholeList(TObjektList& dest, TObjektList& source, TCopyMode mode) {
+  const std::size_t n = source.size();
+  const std::size_t first = mode == TCopyMode::Append ? dest.size() : 0;
+  if (dest.size() > first + n) dest.resize(first + n);
+  const std::size_t reused = dest.size();  // records below this index are renewed
+  dest.reserve(first + n);
+  while (dest.size() < first + n) dest.push_back(NewObjekt());
+  const unsigned ranges = RangeCount(n);
+  if (ranges < 2) {
+    std::optional<TCopyMap> map;
+    CopyRange(dest, source, first, reused, 0, n, mode, [&]() -> const TCopyMap& {
+      if (!map) MapWholeBatch(map.emplace(n), source, dest, first);
+      return *map;
+    });
+  } else {
+    TCopyMap map(n);
+    MapWholeBatch(map, source, dest, first);
+    RunInParallel(ranges, [&](unsigned k) {
+      CopyRange(dest, source, first, reused, n * k / ranges, n * (k + 1) / ranges, mode,
+                [&]() -> const TCopyMap& { return map; });
+    });
   }
   assert(first != 0 || CheckLinks(dest) || !CheckLinks(source));
 }

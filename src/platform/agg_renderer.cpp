@@ -99,29 +99,30 @@ class TVertexSource {
 // Every filled contour gets the orientation of AGG's stroke outlines (positive
 // shoelace area with y down), so that under the non-zero rule fills and
 // strokes of one pass add up and never cancel.
-std::vector<TAggVertex> OrientedForFill(const std::vector<TAggVertex>& in) {
-  std::vector<TAggVertex> out;
+void OrientedForFill(const std::vector<TAggVertex>& in, std::vector<TAggVertex>& out) {
+  // Into a buffer the caller keeps: a board fills tens of thousands of pads.
+  out.clear();
   out.reserve(in.size() + 4);
   std::size_t i = 0;
   while (i < in.size()) {
     std::size_t end = i + 1;
     while (end < in.size() && in[end].Cmd != TAggCmd::MoveTo) ++end;
-    std::vector<TAggVertex> pts;
+    const std::size_t first = out.size();
     for (std::size_t k = i; k < end; ++k)
-      if (in[k].Cmd != TAggCmd::Close && Finite(in[k].X, in[k].Y)) pts.push_back(in[k]);
+      if (in[k].Cmd != TAggCmd::Close && Finite(in[k].X, in[k].Y)) out.push_back(in[k]);
+    const std::size_t n = out.size() - first;
     double area = 0;
-    for (std::size_t k = 0; k < pts.size(); ++k) {
-      const TAggVertex& a = pts[k];
-      const TAggVertex& b = pts[(k + 1) % pts.size()];
+    for (std::size_t k = 0; k < n; ++k) {
+      const TAggVertex& a = out[first + k];
+      const TAggVertex& b = out[first + (k + 1) % n];
       area += a.X * b.Y - b.X * a.Y;
     }
-    if (area < 0) std::reverse(pts.begin(), pts.end());
-    for (std::size_t k = 0; k < pts.size(); ++k)
-      out.push_back({pts[k].X, pts[k].Y, k == 0 ? TAggCmd::MoveTo : TAggCmd::LineTo});
-    if (!pts.empty()) out.push_back({pts[0].X, pts[0].Y, TAggCmd::Close});
+    if (area < 0) std::reverse(out.begin() + std::ptrdiff_t(first), out.end());
+    for (std::size_t k = 0; k < n; ++k)
+      out[first + k].Cmd = k == 0 ? TAggCmd::MoveTo : TAggCmd::LineTo;
+    if (n > 0) out.push_back({out[first].X, out[first].Y, TAggCmd::Close});
     i = end;
   }
-  return out;
 }
 
 agg::line_cap_e AggCap(TAggLineCap c) {
@@ -258,6 +259,7 @@ struct TAggRenderer::TImpl {
   // Output clip (inclusive pixel bounds), or none.
   bool OutClip = false;
   int OutX1 = 0, OutY1 = 0, OutX2 = -1, OutY2 = -1;
+  std::vector<TAggVertex> FillBuf;  // a fill's contours, oriented
 
   void ApplyOutputClip() {
     if (!OutClip) return;
@@ -387,7 +389,8 @@ void TAggRenderer::SetFillRule(TAggFillRule rule) { Impl_->Rule = rule; }
 void TAggRenderer::AddFill(const TAggPath& path) {
   // Clipping happens as shapes are added: the clip box must fit the image now.
   Impl_->Sync();
-  const std::vector<TAggVertex> v = OrientedForFill(path.Vertices());
+  std::vector<TAggVertex>& v = Impl_->FillBuf;
+  OrientedForFill(path.Vertices(), v);
   TVertexSource src(v);
   Impl_->Ras.add_path(src);
   Impl_->Shapes = Impl_->Shapes || !v.empty();
@@ -436,8 +439,8 @@ bool TAggRenderer::HasShapes() const { return Impl_->Shapes; }
 void TAggRenderer::FillNow(const TAggPath& path, TAggRgba colour) {
   TImpl& m = *Impl_;
   if (!m.Sync() || m.W <= 0 || m.H <= 0) return;
-  const std::vector<TAggVertex> v = OrientedForFill(path.Vertices());
-  TVertexSource src(v);
+  OrientedForFill(path.Vertices(), m.FillBuf);
+  TVertexSource src(m.FillBuf);
   m.Now.reset();
   m.Now.add_path(src);
   m.RenderWith(m.Now, colour);

@@ -74,6 +74,8 @@ class TAggPath {
   // starts from that first point.
   void ClosePolygon();
   void Clear();
+  // Room for n more vertices, so that building a known path allocates once.
+  void Reserve(std::size_t n) { Vertices_.reserve(Vertices_.size() + n); }
   bool Empty() const { return Vertices_.empty(); }
   const std::vector<TAggVertex>& Vertices() const { return Vertices_; }
 

@@ -13,6 +13,17 @@ namespace {
 
 constexpr double MaxArcSteps = 65536;
 
+// GDI draws a pen a whole number of pixels wide: anything under one and a
+// half is one pixel, and takes Qt's one-pixel line instead of its stroker
+// (a board seen whole has tens of thousands of such tracks).
+constexpr double ThinPenLimit = 1.5;
+// Under this width square ends cover the pixels of round ones: only the pixel
+// centres half a pixel beyond an end are reached, and those within the line's
+// half width of its centre line lie in the round end too, but for a corner
+// pixel at widths 2 to 2.24 on an axis-aligned line. Qt rasterises
+// square-ended lines directly instead of through its stroker.
+constexpr double SquareEndPenLimit = 3;
+
 QPainter::CompositionMode ModeOf(TGdiPenMode m) {
   switch (m) {
     case TGdiPenMode::Merge: return QPainter::RasterOp_SourceOrDestination;
@@ -78,7 +89,17 @@ struct TGdiCanvas::TImpl {
   QPointF Current;
   bool HasClip = false;
   QRectF ClipDevice;
-  bool Dirty = true;
+  // What Ready must hand to the painter again. Setting only what changed keeps
+  // a board of many objects from paying a transform and a pen per object.
+  enum : uint8_t {
+    DirtyTransform = 1,
+    DirtyPen = 2,
+    DirtyBrush = 4,
+    DirtyMode = 8,
+    DirtyHints = 16,
+  };
+  static constexpr uint8_t DirtyAll = 31;
+  uint8_t Dirty = DirtyAll;
 
   bool RasterOps() const {
     // The PDF engine claims the feature but writes plain copies.
@@ -87,6 +108,17 @@ struct TGdiCanvas::TImpl {
   }
 
   double DeviceWidth() const { return PenWidth * ScaleOf(World); }
+
+  // A narrow solid pen drawn as square-ended segments, each on its own: only
+  // where drawing a pixel twice changes nothing (not the exclusive-or modes).
+  bool SquareEnds() const {
+    if (Style != TGdiPenStyle::Solid && Style != TGdiPenStyle::InsideFrame) return false;
+    const bool idempotent =
+        Mode == TGdiPenMode::Copy || Mode == TGdiPenMode::Merge || Mode == TGdiPenMode::Mask;
+    if (!idempotent) return false;
+    const double w = DeviceWidth();
+    return w >= ThinPenLimit && w < SquareEndPenLimit;
+  }
 
   QPen MakePen() const {
     if (Style == TGdiPenStyle::Null) return QPen(Qt::NoPen);
@@ -98,7 +130,7 @@ struct TGdiCanvas::TImpl {
       pen.setDashPattern({1.0, 1.0});
       return pen;
     }
-    if (!(DeviceWidth() >= 1)) {
+    if (!(DeviceWidth() >= ThinPenLimit)) {
       // One device pixel; a flat cap leaves out the last pixel as GDI does.
       pen.setWidth(0);
       pen.setCapStyle(Qt::FlatCap);
@@ -107,7 +139,7 @@ struct TGdiCanvas::TImpl {
       // 3.3 mm: give the width in device pixels instead, the same stroke.
       pen.setWidthF(std::min(DeviceWidth(), 32767.0));
       pen.setCosmetic(true);
-      pen.setCapStyle(Qt::RoundCap);
+      pen.setCapStyle(SquareEnds() ? Qt::SquareCap : Qt::RoundCap);
     }
     return pen;
   }
@@ -116,19 +148,27 @@ struct TGdiCanvas::TImpl {
   bool Ready() {
     if (!P->isActive()) return false;
     if (Dirty) {
-      P->setRenderHint(QPainter::Antialiasing, false);
-      P->setTransform(World);
-      P->setPen(MakePen());
-      P->setBrush(Brush ? QBrush(BrushColour) : QBrush(Qt::NoBrush));
-      P->setCompositionMode(RasterOps() ? ModeOf(Mode) : QPainter::CompositionMode_SourceOver);
-      Dirty = false;
+      if (Dirty & DirtyHints) P->setRenderHint(QPainter::Antialiasing, false);
+      if (Dirty & DirtyTransform) P->setTransform(World);
+      if (Dirty & DirtyPen) {
+        const QPen pen = MakePen();
+        if (P->pen() != pen) P->setPen(pen);
+      }
+      if (Dirty & DirtyBrush) {
+        const QBrush brush = Brush ? QBrush(BrushColour) : QBrush(Qt::NoBrush);
+        if (P->brush() != brush) P->setBrush(brush);
+      }
+      if (Dirty & DirtyMode) {
+        P->setCompositionMode(RasterOps() ? ModeOf(Mode) : QPainter::CompositionMode_SourceOver);
+      }
+      Dirty = 0;
     }
     return true;
   }
 
   // Half the pen width in world units for inside-frame figures.
   double InsideInset() const {
-    if (Style != TGdiPenStyle::InsideFrame || !(DeviceWidth() >= 1)) return 0;
+    if (Style != TGdiPenStyle::InsideFrame || !(DeviceWidth() >= ThinPenLimit)) return 0;
     return PenWidth / 2;
   }
 
@@ -173,7 +213,7 @@ bool TGdiCanvas::IsActive() const { return Impl_->P->isActive(); }
 bool TGdiCanvas::SupportsRasterOps() const { return Impl_->RasterOps(); }
 
 QPainter& TGdiCanvas::Painter() {
-  Impl_->Dirty = true;
+  Impl_->Dirty |= TImpl::DirtyAll;
   return *Impl_->P;
 }
 
@@ -184,7 +224,7 @@ QSize TGdiCanvas::DeviceSize() const {
 
 void TGdiCanvas::SetWorldTransform(const QTransform& t) {
   Impl_->World = t;
-  Impl_->Dirty = true;
+  Impl_->Dirty |= TImpl::DirtyTransform | TImpl::DirtyPen;
 }
 
 void TGdiCanvas::ResetWorldTransform() { SetWorldTransform(QTransform()); }
@@ -203,7 +243,7 @@ void TGdiCanvas::SetClipRect(const QRectF& world) {
   // Qt maps a clip rectangle by the painter's transform: give it in pixels.
   m.P->resetTransform();
   m.P->setClipRect(m.ClipDevice);
-  m.Dirty = true;
+  m.Dirty |= TImpl::DirtyTransform;
 }
 
 void TGdiCanvas::ResetClip() {
@@ -223,22 +263,22 @@ void TGdiCanvas::SetPen(const QColor& colour, double width, TGdiPenStyle style) 
   Impl_->PenColour = colour;
   Impl_->PenWidth = width;
   Impl_->Style = style;
-  Impl_->Dirty = true;
+  Impl_->Dirty |= TImpl::DirtyPen;
 }
 
 void TGdiCanvas::SetPenColor(const QColor& colour) {
   Impl_->PenColour = colour;
-  Impl_->Dirty = true;
+  Impl_->Dirty |= TImpl::DirtyPen;
 }
 
 void TGdiCanvas::SetPenWidth(double width) {
   Impl_->PenWidth = width;
-  Impl_->Dirty = true;
+  Impl_->Dirty |= TImpl::DirtyPen;
 }
 
 void TGdiCanvas::SetPenStyle(TGdiPenStyle style) {
   Impl_->Style = style;
-  Impl_->Dirty = true;
+  Impl_->Dirty |= TImpl::DirtyPen;
 }
 
 QColor TGdiCanvas::PenColor() const { return Impl_->PenColour; }
@@ -247,7 +287,7 @@ TGdiPenStyle TGdiCanvas::PenStyle() const { return Impl_->Style; }
 
 void TGdiCanvas::SetPenMode(TGdiPenMode mode) {
   Impl_->Mode = mode;
-  Impl_->Dirty = true;
+  Impl_->Dirty |= TImpl::DirtyMode;
 }
 
 TGdiPenMode TGdiCanvas::PenMode() const { return Impl_->Mode; }
@@ -255,12 +295,12 @@ TGdiPenMode TGdiCanvas::PenMode() const { return Impl_->Mode; }
 void TGdiCanvas::SetBrush(const QColor& colour) {
   Impl_->Brush = true;
   Impl_->BrushColour = colour;
-  Impl_->Dirty = true;
+  Impl_->Dirty |= TImpl::DirtyBrush;
 }
 
 void TGdiCanvas::SetNoBrush() {
   Impl_->Brush = false;
-  Impl_->Dirty = true;
+  Impl_->Dirty |= TImpl::DirtyBrush;
 }
 
 bool TGdiCanvas::HasBrush() const { return Impl_->Brush; }
@@ -278,6 +318,14 @@ QPointF TGdiCanvas::CurrentPosition() const { return Impl_->Current; }
 
 void TGdiCanvas::Polyline(const QPolygonF& points) {
   if (points.size() < 2 || !Impl_->Ready()) return;
+  if (Impl_->SquareEnds()) {
+    // Separate segments, their square ends overlapping at the joints: the
+    // pairs from the first point, then those from the second.
+    const int n = int(points.size());
+    Impl_->P->drawLines(points.constData(), n / 2);
+    if (n > 2) Impl_->P->drawLines(points.constData() + 1, (n - 1) / 2);
+    return;
+  }
   Impl_->P->drawPolyline(points);
 }
 

@@ -14,7 +14,10 @@
 //    exact rules; shapes can differ by one pixel at their edges.
 //  - The last pixel of a line is left out only for one-pixel pens (as GDI's
 //    LineTo does, so joints of separate LineTo calls in an exclusive-or mode
-//    are not drawn twice); wide pens have round caps.
+//    are not drawn twice); wide pens have round caps. Pens under three
+//    device pixels have square ends instead (the same pixels at that width,
+//    give or take a corner), and a polyline of them is drawn as its separate
+//    segments, except in the exclusive-or modes.
 //  - Pen modes other than Copy need a raster target (a QImage); on other
 //    devices (PDF, printer, SVG) they fall back to Copy. They also act on the
 //    alpha byte as Qt defines it: Xor and NotXor keep alpha, Merge and Mask
@@ -104,8 +107,9 @@ class TGdiCanvas {
   void ResetClip();
   QRectF ClipRect() const;
 
-  // Pen: width in world units, 0 (or anything thinner than one device
-  // pixel) draws one device pixel wide. Caps and joins are round.
+  // Pen: width in world units, 0 (or anything thinner than one and a half
+  // device pixels, which GDI rounds to one) draws one device pixel wide.
+  // Caps and joins are round.
   void SetPen(const QColor& colour, double width = 0, TGdiPenStyle style = TGdiPenStyle::Solid);
   void SetPenColor(const QColor& colour);
   void SetPenWidth(double width);

@@ -121,6 +121,8 @@ class TFormFixture : public ::testing::Test {
     env.ProgramFolder = dir.filePath("program") + "/";
     env.LanguageNumber = language;
     env.ScreenDpi = 96;
+    // The new-board dialog answers as if cancelled unless a test scripts it.
+    env.NewBoardDialog = [](QWidget*) { return std::optional<TNewBoardRequest>(); };
     return env;
   }
   TForm1& MakeForm(int language = 1) {

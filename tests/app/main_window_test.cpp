@@ -62,8 +62,8 @@ TEST_F(TFormFixture, StartsWithOneBoardNamedByTheLanguage) {
     EXPECT_FALSE(f.AutoSaveTimer()->isActive());
     EXPECT_EQ(f.AutoSaveTimer()->interval(), 300000);
     EXPECT_TRUE(f.Settings().WindowMax);
-    // The paint box is the board at the zoom, plus one pixel.
-    EXPECT_EQ(f.PaintBox()->size(), QSize(1601, 1001));
+    // The (virtual) paint box is the board at the zoom, plus one pixel.
+    EXPECT_EQ(f.PaintBoxSize(), QSize(1601, 1001));
   }
 }
 
@@ -144,7 +144,7 @@ TEST_F(TFormFixture, SwitchingTabsRestoresEachBoard) {
   EXPECT_EQ(f.Context().GridPitch, 25400.0);
   EXPECT_EQ(f.Context().ActiveLayer, LayerC1);
   EXPECT_EQ(f.Context().ViewZoom, 0.002);
-  EXPECT_EQ(f.PaintBox()->size(), QSize(2401, 1601));
+  EXPECT_EQ(f.PaintBoxSize(), QSize(2401, 1601));
   EXPECT_EQ(f.Context().MainScrollPos, (TIntPoint{150, 80}));
   EXPECT_EQ(f.ScrollBox()->horizontalScrollBar()->value(), 150);
   EXPECT_EQ(f.ScrollBox()->verticalScrollBar()->value(), 80);
@@ -155,7 +155,7 @@ TEST_F(TFormFixture, SwitchingTabsRestoresEachBoard) {
   f.TabSet()->setCurrentIndex(1);
   EXPECT_EQ(f.Context().BoardWidth, 500000);
   EXPECT_EQ(f.Context().GridPitch, 12700.0);
-  EXPECT_EQ(f.PaintBox()->size(), QSize(501, 401));
+  EXPECT_EQ(f.PaintBoxSize(), QSize(501, 401));
   f.TabSet()->setCurrentIndex(0);
   EXPECT_EQ(f.Context().GridPitch, 5000.0);
   EXPECT_EQ(f.ScrollBox()->horizontalScrollBar()->value(), 40);
@@ -285,7 +285,8 @@ TEST_F(TFormFixture, BoardPropertiesRenameResizeAndDropInnerLayers) {
   EXPECT_EQ(f.TabSet()->tabText(0), "Power ");
   EXPECT_EQ(f.Context().BoardWidth, 1000000);
   EXPECT_EQ(f.Context().BoardHeight, 555500);
-  EXPECT_EQ(f.PaintBox()->size(), QSize(1001, 557));
+  // round(555.5 + 1): the half goes to the even 556.
+  EXPECT_EQ(f.PaintBoxSize(), QSize(1001, 556));
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0]->Layer, LayerC1);
   EXPECT_EQ(f.Projekt().BoardList[1]->Platine.ObjektList.size(), 1u);

@@ -371,3 +371,106 @@ TEST(GdiCanvasWidePen, StrokeWiderThanQtsPenLimitDraws) {
 }
 
 }  // namespace
+
+namespace {
+
+int InkRowsAt(const QImage& img, int x) {
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y) n += Ink(img, x, y) ? 1 : 0;
+  return n;
+}
+
+// GDI draws pens a whole number of pixels wide: under one and a half a pen is
+// one pixel (Qt's one-pixel line), from there on it is stroked at its width.
+TEST(GdiCanvasThinPen, PensUnderOneAndAHalfPixelsAreOnePixelWide) {
+  struct TCase {
+    double width;  // device pixels (world units at 10 per pixel)
+    int rows;
+  };
+  for (const TCase c : {TCase{0, 1}, TCase{1.0, 1}, TCase{1.4, 1}, TCase{1.6, 2}, TCase{3, 3}}) {
+    SCOPED_TRACE(testing::Message() << "width " << c.width);
+    QImage img = Filled(40, 40, Qt::white);
+    {
+      TGdiCanvas canvas(&img);
+      canvas.SetWorldTransform(QTransform::fromScale(0.1, 0.1));
+      canvas.SetPen(Qt::black, c.width * 10);
+      // Between two pixel rows: a stroke of 1.4 pixels would ink both.
+      canvas.MoveTo(50, 200);
+      canvas.LineTo(350, 200);
+    }
+    EXPECT_EQ(InkRowsAt(img, 20), c.rows);
+  }
+}
+
+// State handed to the painter only when it changed still reaches it after a
+// mapping or the escape hatch changed it behind the canvas's back.
+TEST(GdiCanvasThinPen, PenFollowsTheMappingAndThePainterEscapeHatch) {
+  QImage img = Filled(40, 40, Qt::white);
+  TGdiCanvas canvas(&img);
+  canvas.SetPen(Qt::black, 4);  // 4 pixels under the identity
+  canvas.MoveTo(5, 10);
+  canvas.LineTo(35, 10);
+  EXPECT_EQ(InkRowsAt(img, 20), 4);
+  canvas.SetWorldTransform(QTransform::fromScale(0.25, 0.25));  // now one pixel
+  canvas.MoveTo(20, 120);
+  canvas.LineTo(140, 120);
+  EXPECT_EQ(InkRowsAt(img, 20), 5);
+  canvas.Painter().setPen(QPen(Qt::red, 9));
+  canvas.MoveTo(20, 140);
+  canvas.LineTo(140, 140);
+  EXPECT_EQ(InkRowsAt(img, 20), 6);
+  EXPECT_EQ(QColor(img.pixel(20, 35)), QColor(Qt::black));
+}
+
+}  // namespace
+
+namespace {
+
+int DifferentPixels(const QImage& a, const QImage& b) {
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+  return n;
+}
+
+// Pens under three pixels are drawn as square-ended segments: a
+// track with bends covers the pixels the round-ended stroke covers, give or
+// take a corner pixel.
+TEST(GdiCanvasThinPen, NarrowPolylineCoversTheRoundEndedStrokesPixels) {
+  const QPolygonF track{{5.3, 10.5}, {30.5, 10.5}, {30.5, 33.2}, {12.2, 33.2}};
+  for (const double w : {1.6, 2.0, 2.4, 2.9}) {
+    SCOPED_TRACE(testing::Message() << "width " << w);
+    QImage round = Filled(40, 40, Qt::white), drawn = Filled(40, 40, Qt::white);
+    {
+      QPainter p(&round);
+      QPen pen(Qt::black);
+      pen.setWidthF(w);
+      pen.setCosmetic(true);
+      pen.setCapStyle(Qt::RoundCap);
+      pen.setJoinStyle(Qt::RoundJoin);
+      p.setPen(pen);
+      p.drawPolyline(track);
+    }
+    {
+      TGdiCanvas canvas(&drawn);
+      canvas.SetPen(Qt::black, w);
+      canvas.Polyline(track);
+    }
+    EXPECT_LE(DifferentPixels(round, drawn), 4);
+  }
+}
+
+// In the exclusive-or modes a pixel drawn twice would vanish: there the
+// polyline stays one stroke and its joints are drawn.
+TEST(GdiCanvasThinPen, ExclusiveOrPolylineKeepsItsJoints) {
+  QImage img = Filled(40, 40, Qt::white);
+  TGdiCanvas canvas(&img);
+  canvas.SetPenMode(TGdiPenMode::NotXor);
+  canvas.SetPen(Qt::black, 2);
+  canvas.Polyline(QPolygonF{{5, 10}, {30, 10}, {30, 33}});
+  EXPECT_TRUE(Ink(img, 30, 10));
+  EXPECT_TRUE(Ink(img, 29, 10));
+  EXPECT_TRUE(Ink(img, 30, 11));
+}
+
+}  // namespace

@@ -152,17 +152,18 @@ bool Is32Bit(const QImage& image) {
          f == QImage::Format_RGB32;
 }
 
-void CopyPixels(const QImage& source, QImage& target, const QRect& area) {
-  const QRect r = area & source.rect() & target.rect();
+// The pixels of area of source to target, moved by shift.
+void CopyPixels(const QImage& source, QImage& target, const QRect& area, QPoint shift) {
+  const QRect r = area & source.rect() & target.rect().translated(-shift);
   if (r.isEmpty()) return;
   if (!Is32Bit(target)) {
     QPainter p(&target);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(r.topLeft(), source, r);
+    p.drawImage(r.topLeft() + shift, source, r);
     return;
   }
   for (int y = r.top(); y <= r.bottom(); ++y) {
-    std::memcpy(reinterpret_cast<QRgb*>(target.scanLine(y)) + r.left(),
+    std::memcpy(reinterpret_cast<QRgb*>(target.scanLine(y + shift.y())) + r.left() + shift.x(),
                 reinterpret_cast<const QRgb*>(source.constScanLine(y)) + r.left(),
                 size_t(r.width()) * sizeof(QRgb));
   }
@@ -245,8 +246,17 @@ void CollectObjekts(TPaintScene& s, const TPaintJob& job, TObjektList& copies) {
   // shows it is not.
   const TObjektIndex* index = job.Index && job.Index->Size() == list.size() ? job.Index : nullptr;
   if (index) s.SelectedCount = index->SelectedCount();
-  auto inside = [&](const TIntRect& b) {
-    return (all || RectsMeet(b, job.Clip)) && (!job.UseNear || RectsMeet(b, job.Near));
+  // A pixel and two units to spare round a ring or a track, for the
+  // one-pixel minimum width of a stroke.
+  const double ringSlack = ctx.ViewZoom > 0 ? 1 / ctx.ViewZoom + 2 : 0;
+  auto inside = [&](const TIntRect& b, const TObjekt& p) {
+    if (!all && !RectsMeet(b, job.Clip)) return false;
+    if (!job.UseNear) return true;
+    if (!RectsMeet(b, job.Near)) return false;
+    if (p.Selected || !job.UseNearUnselected) return true;
+    if (!RectsMeet(b, job.NearUnselected)) return false;
+    return !(ringSlack > 0 && (RingMissesRect(ctx, p, job.NearUnselected, ringSlack) ||
+                               TrackMissesRect(ctx, p, job.NearUnselected, ringSlack)));
   };
 
   std::vector<uint32_t> candidates;
@@ -265,13 +275,13 @@ void CollectObjekts(TPaintScene& s, const TPaintJob& job, TObjektList& copies) {
       // exactly like an unmirrored one.
       TObjektPtr copy = DetachedCopy(p);
       MirrorForPhotoView(ctx, *copy);
-      if (!inside(ObjektBoundsRect(ctx, *copy))) continue;
+      if (!inside(ObjektBoundsRect(ctx, *copy), *copy)) continue;
       s.Objekts.push_back(copy.get());
       copies.push_back(std::move(copy));
       continue;
     }
     const TIntRect b = index ? index->Bounds(i) : ObjektBoundsRect(ctx, p);
-    if (!inside(b)) continue;
+    if (!inside(b, p)) continue;
     if (mirrored && p.Kind == CIRCLE) {
       // The plain painter mirrors through its mapping; arcs must run the
       // other way round to keep their extent.
@@ -323,7 +333,7 @@ void RunAaPaint(TContext& ctx, const TViewOptions& options, const TPaintJob& job
     s.Canvas = &canvas;
     PaintObjectsAa(s);
   }
-  CopyPixels(agg.AggBitmap, target, s.DeviceClip);
+  CopyPixels(agg.AggBitmap, target, s.DeviceClip, job.TargetOffset);
 }
 
 void RunGdiPaint(TContext& ctx, const TViewOptions& options, const TPaintJob& job, QImage& target,

@@ -1,6 +1,8 @@
 #include "app/painting/board_view.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/painting/ground_planes.h"
@@ -15,6 +17,8 @@ namespace {
 // edges, the one-pixel minimum of thin strokes, edit handles of at least
 // three pixels. Objects farther from a dirty rectangle are left out.
 constexpr int NearMarginPx = 8;
+// The same without handles: unselected objects.
+constexpr int NearMarginUnselectedPx = 3;
 
 void FillRect(QImage& image, const QRect& area, TColor colour) {
   const QRgb value = ToQColor(colour).rgb();
@@ -25,10 +29,12 @@ void FillRect(QImage& image, const QRect& area, TColor colour) {
   }
 }
 
-void CopyRect(const QImage& source, QImage& target, const QRect& area) {
-  const QRect r = area & source.rect() & target.rect();
+// The pixels of area of source to target, area's top left at to.
+void CopyRect(const QImage& source, const QRect& area, QImage& target, QPoint to) {
+  const QPoint shift = to - area.topLeft();
+  const QRect r = area & source.rect() & target.rect().translated(-shift);
   for (int y = r.top(); y <= r.bottom(); ++y) {
-    std::memcpy(reinterpret_cast<QRgb*>(target.scanLine(y)) + r.left(),
+    std::memcpy(reinterpret_cast<QRgb*>(target.scanLine(y + shift.y())) + r.left() + shift.x(),
                 reinterpret_cast<const QRgb*>(source.constScanLine(y)) + r.left(),
                 size_t(r.width()) * sizeof(QRgb));
   }
@@ -61,13 +67,15 @@ void TBoardView::Paint(TContext& ctx, const TViewOptions& options, TPlatine* boa
   if (ctx.PaintLocked) return;
   EnsureFrame();
   FreeViewSnapshot();
+  Painted_ = false;
   if (Frame_.isNull()) return;
   if (!board) {
     FillRect(Frame_, Frame_.rect(), ctx.LayerColors[0]);
     return;
   }
   Index_.Build(ctx, board->ObjektList);
-  Render(ctx, options, board, Frame_.rect(), false);
+  Render(ctx, options, board, Frame_.rect());
+  NotePainted(ctx);
 }
 
 void TBoardView::PaintRect(TContext& ctx, const TViewOptions& options, TPlatine* board,
@@ -82,55 +90,125 @@ void TBoardView::PaintRect(TContext& ctx, const TViewOptions& options, TPlatine*
     return;
   }
   if (!Index_.Matches(board->ObjektList)) Index_.Build(ctx, board->ObjektList);
-  Render(ctx, options, board, area, true);
+  Render(ctx, options, board, area);
 }
 
 void TBoardView::ScrollTo(TContext& ctx, const TViewOptions& options, TPlatine* board,
-                          TIntPoint /*oldScroll*/) {
-  Paint(ctx, options, board);
+                          TIntPoint oldScroll) {
+  if (ctx.PaintLocked) return;
+  const TIntPoint now = ctx.MainScrollPos;
+  // The picture moves the other way than the view.
+  const int64_t dx = int64_t(oldScroll.X) - now.X;
+  const int64_t dy = int64_t(oldScroll.Y) - now.Y;
+  const bool shiftable = Painted_ && board && !Frame_.isNull() && Frame_.size() == ClientSize_ &&
+                         PaintedScroll_ == oldScroll && PaintedZoom_ == ctx.ViewZoom &&
+                         PaintedBox_ == PaintBoxSize(ctx) && Index_.Matches(board->ObjektList);
+  if (!shiftable || std::abs(dx) >= Frame_.width() || std::abs(dy) >= Frame_.height()) {
+    Paint(ctx, options, board);
+    return;
+  }
+  if (dx == 0 && dy == 0) return;
+  FreeViewSnapshot();
+  const int w = Frame_.width();
+  const int h = Frame_.height();
+  const int sx = int(dx);
+  const int sy = int(dy);
+  ShiftFrame(sx, sy);
+  // The uncovered columns over the full height, then the uncovered rows
+  // beside them.
+  const QRect columns = sx > 0 ? QRect(0, 0, sx, h) : QRect(w + sx, 0, -sx, h);
+  const int left = sx > 0 ? sx : 0;
+  const int width = w - std::abs(sx);
+  const QRect rows = sy > 0 ? QRect(left, 0, width, sy) : QRect(left, h + sy, width, -sy);
+  if (sx != 0) Render(ctx, options, board, columns);
+  if (sy != 0) Render(ctx, options, board, rows);
+  NotePainted(ctx);
+}
+
+void TBoardView::ShiftFrame(int dx, int dy) {
+  const int w = Frame_.width();
+  const int h = Frame_.height();
+  const qsizetype bpl = Frame_.bytesPerLine();
+  uchar* bits = Frame_.bits();
+  const size_t n = size_t(w - std::abs(dx)) * sizeof(QRgb);
+  auto moveRow = [&](int from, int to) {
+    const QRgb* src = reinterpret_cast<const QRgb*>(bits + from * bpl) + std::max(0, -dx);
+    QRgb* dst = reinterpret_cast<QRgb*>(bits + to * bpl) + std::max(0, dx);
+    std::memmove(dst, src, n);
+  };
+  if (dy > 0) {
+    for (int y = h - 1; y >= dy; --y) moveRow(y - dy, y);
+  } else {
+    for (int y = 0; y < h + dy; ++y) moveRow(y - dy, y);
+  }
+}
+
+void TBoardView::NotePainted(const TContext& ctx) {
+  Painted_ = true;
+  PaintedZoom_ = ctx.ViewZoom;
+  PaintedBox_ = PaintBoxSize(ctx);
+  PaintedScroll_ = ctx.MainScrollPos;
 }
 
 void TBoardView::Render(TContext& ctx, const TViewOptions& options, TPlatine* board,
-                        const QRect& dirty, bool useNear) {
-  TScopedValue<uint8_t> mode(ctx.ScreenMode, ScreenMainView);
+                        const QRect& dirty) {
   const TIntPoint scroll = ctx.MainScrollPos;
-  // The frame's pixel (0, 0) is the paint box's pixel at the scroll position.
-  TScopedValue<TIntPoint> boxPos(ctx.MainPaintBoxPos, TIntPoint{-scroll.X, -scroll.Y});
   const QSize box = PaintBoxSize(ctx);
-  const QRect bitmapRect(QPoint(0, 0), box.boundedTo(ClientSize_));
+  // The frame's pixel (0, 0) is the paint box's pixel at the scroll position.
+  const QRect boxInFrame(QPoint(-scroll.X, -scroll.Y), box);
+  const QRect area = dirty & Frame_.rect();
+  const QRect inBox = (area & boxInFrame).translated(scroll.X, scroll.Y);  // paint-box pixels
+  if (!inBox.isEmpty()) {
+    for (int ty = inBox.top() / TilePx; ty <= inBox.bottom() / TilePx; ++ty) {
+      for (int tx = inBox.left() / TilePx; tx <= inBox.right() / TilePx; ++tx) {
+        const QPoint origin(tx * TilePx, ty * TilePx);
+        const QRect tile(origin, QSize(TilePx, TilePx));
+        const QRect part = (inBox & tile).translated(-origin);
+        if (!part.isEmpty()) RenderTile(ctx, options, board, origin, tile.size(), part);
+      }
+    }
+  }
+  PaintOutsideBoard(Frame_, boxInFrame, ctx.ContrastColor, area);
+}
+
+void TBoardView::RenderTile(TContext& ctx, const TViewOptions& options, TPlatine* board,
+                            QPoint origin, QSize size, const QRect& part) {
+  const TIntPoint scroll = ctx.MainScrollPos;
+  TScopedValue<uint8_t> mode(ctx.ScreenMode, ScreenMainView);
+  // The tile's pixel (0, 0) is the paint box's pixel at its origin.
+  TScopedValue<TIntPoint> tilePos(ctx.MainScrollPos, TIntPoint{origin.x(), origin.y()});
+  TScopedValue<TIntPoint> boxPos(ctx.MainPaintBoxPos, TIntPoint{-origin.x(), -origin.y()});
+  const QPoint inFrame(origin.x() - scroll.X, origin.y() - scroll.Y);
 
   TPaintJob job;
   job.Board = board;
   job.List = &board->ObjektList;
   job.Index = &Index_;
   job.MainPaintBox = true;
-  job.DeviceClip = dirty;
-  job.Clip = DeviceToBoardRect(ctx, Grown(bitmapRect, NearMarginPx));
-  if (useNear) {
-    job.UseNear = true;
-    job.Near = DeviceToBoardRect(ctx, Grown(dirty, NearMarginPx));
-  }
+  job.DeviceClip = part;
+  job.Clip = DeviceToBoardRect(ctx, Grown(QRect(QPoint(0, 0), size), NearMarginPx));
+  job.UseNear = true;
+  job.Near = DeviceToBoardRect(ctx, Grown(part, NearMarginPx));
+  job.UseNearUnselected = true;
+  job.NearUnselected = DeviceToBoardRect(ctx, Grown(part, NearMarginUnselectedPx));
+  job.TargetOffset = inFrame;
 
   if (ctx.Antialiasing) {
     TScopedValue<TAggState*> agg(ctx.Agg, ctx.Agg ? ctx.Agg : &OwnAgg_);
-    ctx.Agg->MainPaintBoxSize = box;
-    ctx.Agg->MainClientSize = ClientSize_;
-    job.DeviceClip = dirty & bitmapRect;
-    if (!job.DeviceClip.isEmpty()) RunAaPaint(ctx, options, job, Frame_);
-    PaintOutsideBoard(Frame_, bitmapRect, ctx.ContrastColor, dirty);
+    TScopedValue<QSize> boxSize(ctx.Agg->MainPaintBoxSize, size);
+    TScopedValue<QSize> clientSize(ctx.Agg->MainClientSize, size);
+    RunAaPaint(ctx, options, job, Frame_);
     return;
   }
-  // The plain painter draws whole shapes: behind a dirty repaint it paints a
-  // full-size picture of which only the dirty part is taken.
-  QImage* target = &Frame_;
-  if (useNear) {
-    if (Scratch_.size() != Frame_.size()) Scratch_ = QImage(Frame_.size(), Frame_.format());
-    target = &Scratch_;
+  // The plain painter draws whole shapes on a picture of the tile, of which
+  // only the part is taken.
+  if (Scratch_.size() != size || Scratch_.format() != Frame_.format()) {
+    Scratch_ = QImage(size, Frame_.format());
   }
-  FillRect(*target, target->rect(), ctx.ContrastColor);
-  RunGdiPaint(ctx, options, job, *target, true);
-  PaintOutsideBoard(*target, QRect(QPoint(-scroll.X, -scroll.Y), box), ctx.ContrastColor, dirty);
-  if (useNear) CopyRect(Scratch_, Frame_, dirty);
+  FillRect(Scratch_, part, ctx.ContrastColor);
+  job.TargetOffset = {};
+  RunGdiPaint(ctx, options, job, Scratch_, true);
+  CopyRect(Scratch_, part, Frame_, part.translated(inFrame).topLeft());
 }
 
 void TBoardView::ObjektChanged(const TContext& ctx, const TObjekt* p) {

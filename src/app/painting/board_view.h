@@ -8,6 +8,13 @@
 // rectangle, exactly the pixels of a full repaint: it paints the objects
 // whose cached bounds come near the rectangle, and all per-pixel work is kept
 // inside it.
+//
+// Every paint is cut into tiles fixed to the paint box (TilePx square, the
+// first at the box's pixel (0, 0)); each tile is painted on a picture of its
+// own with its own mapping. A pixel so always comes from the same tile painted
+// the same way, whatever part of the view is repainted and wherever the view
+// is scrolled: rasteriser clipping and float rounding at the edges of the
+// picture cannot make a repainted or scrolled part differ from a full paint.
 
 #include <QImage>
 #include <QRect>
@@ -52,6 +59,9 @@ class TBoardView {
 
   const QImage& Frame() const { return Frame_; }
 
+  // Side of the paint box's tiles, pixels.
+  static constexpr int TilePx = 256;
+
   // CaptureView: the copy of the visible view that overlays compose over,
   // made from the frame when first asked for after a paint and kept until
   // the next one.
@@ -62,15 +72,27 @@ class TBoardView {
   const TObjektIndex& Index() const { return Index_; }
 
  private:
-  void Render(TContext& ctx, const TViewOptions& options, TPlatine* board, const QRect& dirty,
-              bool useNear);
+  void Render(TContext& ctx, const TViewOptions& options, TPlatine* board, const QRect& dirty);
+  // One tile (origin and size in paint-box pixels); part: the pixels of the
+  // tile to get right, in the tile's own pixels.
+  void RenderTile(TContext& ctx, const TViewOptions& options, TPlatine* board, QPoint origin,
+                  QSize size, const QRect& part);
   QSize PaintBoxSize(const TContext& ctx) const;
   void EnsureFrame();
+  void ShiftFrame(int dx, int dy);
+  // What the frame shows, for ScrollTo.
+  void NotePainted(const TContext& ctx);
 
   QSize ClientSize_;
   QSize PaintBoxSize_;
   QImage Frame_;
-  QImage Scratch_;  // the plain painter's full picture behind a dirty repaint
+  QImage Scratch_;  // the plain painter's picture of one tile
+  // The frame's picture: valid, and the zoom, paint box and scroll position it
+  // was painted at.
+  bool Painted_ = false;
+  double PaintedZoom_ = 0;
+  QSize PaintedBox_;
+  TIntPoint PaintedScroll_{};
   std::optional<QImage> ViewSnapshot_;
   TObjektIndex Index_;
   TAggState OwnAgg_;  // used when the context brings none

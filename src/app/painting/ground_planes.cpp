@@ -202,23 +202,34 @@ void PaintGroundPlaneLayer(TPaintScene& s, uint8_t layer, bool compose) {
 
 namespace {
 
-// Where the grid goes on one paint: pitch, offsets through the origin, the
-// visible band and the mapping to pixels.
+// Where the grid goes on one paint: pitch, offsets through the origin and the
+// mapping to pixels. A grid point is rounded in the paint box's own pixels
+// before the scroll position is taken off, so that the grid of a scrolled or
+// partly repainted view lies on the same board pixels as the whole one.
 struct TGridGeometry {
   double P = 0, Zoom = 0, U = 0;  // pitch, pixels per unit, units per pixel (>= 1)
   double Ox = 0, Oy = 0;          // offsets that put a line through the origin
   int64_t OriginCol = 0, OriginRow = 0;
   int32_t Ru = 0;                 // round(U)
-  double Sx = 0, Sy = 0;          // scroll position
-  double Left = 0, Right = 0, Top = 0, Bottom = 0;  // visible band, y counted downwards
-  int64_t RowFirst = 0, RowLast = 0;
+  int64_t Sx = 0, Sy = 0;         // scroll position
   int Marking = 0;
-  int DevX(double x) const { return RoundHalfEven(x * Zoom - Sx); }
-  int DevY(double y) const { return RoundHalfEven(-y * Zoom - Sy); }
+  int DevX(double x) const { return int(RoundHalfEven64(x * Zoom) - Sx); }
+  int DevY(double y) const { return int(RoundHalfEven64(-y * Zoom) - Sy); }
+  // Column (row) indices whose lines can reach the pixels first..last,
+  // reach pixels to spare; rows count downwards from the board's top.
+  void Columns(int first, int last, int reach, int64_t& c0, int64_t& c1) const {
+    c0 = FloorIndex(((double(Sx) + first - reach) / Zoom - Ox) / P) - 1;
+    c1 = FloorIndex(((double(Sx) + last + 1 + reach) / Zoom - Ox) / P) + 1;
+  }
+  void Rows(int first, int last, int reach, int64_t& r0, int64_t& r1) const {
+    r0 = FloorIndex(((double(Sy) + first - reach) / Zoom + Oy) / P) - 1;
+    r1 = FloorIndex(((double(Sy) + last + 1 + reach) / Zoom + Oy) / P) + 1;
+  }
+  static int64_t FloorIndex(double v) { return TruncIndex(std::floor(v)); }
 };
 
 std::optional<TGridGeometry> GridGeometry(const TContext& ctx, const TGridOptions& grid,
-                                          TIntPoint origin, QSize clientSize, TIntPoint scrollPos) {
+                                          TIntPoint origin, TIntPoint scrollPos) {
   TGridGeometry g;
   g.P = ctx.GridPitch;
   g.Zoom = ctx.ViewZoom;
@@ -234,37 +245,27 @@ std::optional<TGridGeometry> GridGeometry(const TContext& ctx, const TGridOption
   g.Ru = RoundHalfEven(g.U);
   g.Sx = scrollPos.X;
   g.Sy = scrollPos.Y;
-  g.Left = double(RoundHalfEven(g.Sx / g.Zoom)) - g.Ru;
-  g.Right = double(RoundHalfEven(clientSize.width() / g.Zoom)) + g.Left + 2.0 * g.Ru;
-  g.Top = double(RoundHalfEven(g.Sy / g.Zoom)) - g.Ru;
-  g.Bottom = double(RoundHalfEven(clientSize.height() / g.Zoom)) + g.Top + 2.0 * g.Ru;
-  g.RowFirst = TruncIndex((g.Sy - 1) / g.Zoom / g.P);
-  g.RowLast = TruncIndex((g.Sy + clientSize.height()) / g.Zoom / g.P);
   return g;
 }
 
-void PaintGridDots(const TGridGeometry& g, TGridPixels& px, QSize targetSize, QSize clientSize) {
-  // The canvas's clip (the whole target), grown a little so that the crosses
-  // at its edge are complete.
-  const double grow = 2.0 * g.Ru + 1;
-  const double clipLeft = g.Sx / g.Zoom - grow;
-  const double clipRight = (g.Sx + targetSize.width()) / g.Zoom + grow;
-  const double clipLow = -(g.Sy + targetSize.height()) / g.Zoom - grow;
-  const double clipHigh = -g.Sy / g.Zoom + grow;
-  const int64_t colFirst = TruncIndex(g.Sx / g.Zoom / g.P);
-  const int64_t colLast = TruncIndex((g.Sx + clientSize.width()) / g.Zoom / g.P);
+// Only the grid points whose marks can reach the clip are visited, so any
+// part of the view gets the pixels of the whole one.
+void PaintGridDots(const TGridGeometry& g, TGridPixels& px) {
   auto snap = [&](double v) { return double(RoundHalfEven(RoundHalfEven(v / g.U) * g.U)); };
-  const int reach = int(std::ceil(3 * g.U * g.Zoom)) + 1;  // a cross's arm in pixels
-  for (int64_t f = g.RowFirst; f <= g.RowLast; ++f) {
+  const int reach = int(std::ceil(3 * g.U * g.Zoom)) + 2;  // a cross's arm in pixels
+  const QRect& clip = px.Clip();
+  int64_t r0, r1, c0, c1;
+  g.Rows(clip.top(), clip.bottom(), reach, r0, r1);
+  g.Columns(clip.left(), clip.right(), reach, c0, c1);
+  for (int64_t f = r0; f <= r1; ++f) {
     const double y = snap(-(double(f) * g.P - g.Oy));
     const int dy = g.DevY(y);
-    if (dy < px.Clip().top() - reach || dy > px.Clip().bottom() + reach) continue;
-    if (y < clipLow || y > clipHigh) continue;
+    if (dy < clip.top() - reach || dy > clip.bottom() + reach) continue;
     const bool markedRow = EveryNth(f, g.OriginRow, g.Marking);
-    for (int64_t c = colFirst; c <= colLast; ++c) {
+    for (int64_t c = c0; c <= c1; ++c) {
       const double x = snap(double(c) * g.P + g.Ox);
-      if (x < clipLeft || x > clipRight) continue;
       const int dx = g.DevX(x);
+      if (dx < clip.left() - reach || dx > clip.right() + reach) continue;
       if (markedRow && EveryNth(c, g.OriginCol, g.Marking)) {
         px.HLine(g.DevX(x - 2 * g.U), g.DevX(x + 3 * g.U), dy);
         px.VLine(dx, g.DevY(y - 2 * g.U), g.DevY(y + 3 * g.U));
@@ -275,21 +276,24 @@ void PaintGridDots(const TGridGeometry& g, TGridPixels& px, QSize targetSize, QS
   }
 }
 
-void PaintGridLines(const TGridGeometry& g, TGridPixels& px, QSize clientSize) {
+void PaintGridLines(const TGridGeometry& g, TGridPixels& px) {
   const int32_t thickUnits = RoundHalfEven(2 / g.Zoom) + 1;
   const int thick = std::max(1, int(RoundHalfEven(thickUnits * g.Zoom)));
-  const int x0 = g.DevX(g.Left);
-  const int x1 = g.DevX(g.Right);
-  for (int64_t f = g.RowFirst; f <= g.RowLast; ++f) {
+  const QRect& clip = px.Clip();
+  // Lines run across the whole clip: the visible band always covers it.
+  const int x0 = clip.left();
+  const int x1 = clip.right() + 1;
+  int64_t r0, r1, c0, c1;
+  g.Rows(clip.top(), clip.bottom(), thick, r0, r1);
+  for (int64_t f = r0; f <= r1; ++f) {
     const int dy = g.DevY(-double(RoundHalfEven(double(f) * g.P - g.Oy)));
     const int w = EveryNth(f, g.OriginRow, g.Marking) ? thick : 1;
     for (int k = 0; k < w; ++k) px.HLine(x0, x1, dy - w / 2 + k);
   }
-  const int64_t colFirst = TruncIndex(g.Sx / g.Zoom / g.P);
-  const int64_t colLast = TruncIndex((g.Sx + clientSize.width() + 1) / g.Zoom / g.P);
-  const int y0 = g.DevY(-g.Top);
-  const int y1 = g.DevY(-g.Bottom);
-  for (int64_t c = colFirst; c <= colLast; ++c) {
+  g.Columns(clip.left(), clip.right(), thick, c0, c1);
+  const int y0 = clip.top();
+  const int y1 = clip.bottom() + 1;
+  for (int64_t c = c0; c <= c1; ++c) {
     const int dx = g.DevX(double(RoundHalfEven(double(c) * g.P + g.Ox)));
     const int w = EveryNth(c, g.OriginCol, g.Marking) ? thick : 1;
     for (int k = 0; k < w; ++k) px.VLine(dx - w / 2 + k, y0, y1);
@@ -301,14 +305,16 @@ void PaintGridLines(const TGridGeometry& g, TGridPixels& px, QSize clientSize) {
 void PaintGrid(const TContext& ctx, const TGridOptions& grid, QImage& target, TIntPoint origin,
                QSize clientSize, TIntPoint scrollPos, const QRect& writeClip) {
   if (!grid.Visible || !IsRgb32(target)) return;
-  const std::optional<TGridGeometry> g = GridGeometry(ctx, grid, origin, clientSize, scrollPos);
+  const std::optional<TGridGeometry> g = GridGeometry(ctx, grid, origin, scrollPos);
   if (!g) return;
-  TGridPixels px(target, writeClip, Argb(ctx.LayerColors[grid.Dots ? 11 : 10]));
+  // The grid covers the client area; the target may be larger.
+  const QRect client(QPoint(0, 0), clientSize.expandedTo(QSize(0, 0)));
+  TGridPixels px(target, writeClip & client, Argb(ctx.LayerColors[grid.Dots ? 11 : 10]));
   if (px.Empty()) return;
   if (grid.Dots) {
-    PaintGridDots(*g, px, target.size(), clientSize);
+    PaintGridDots(*g, px);
   } else {
-    PaintGridLines(*g, px, clientSize);
+    PaintGridLines(*g, px);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "model/objekt_geometry.h"
 
@@ -17,6 +18,70 @@ constexpr int MaxGridSide = 2048;
 
 bool ObjektInClip(const TContext& ctx, const TObjekt& p, const TIntRect& clip) {
   return RectsMeet(ObjektBoundsRect(ctx, p), clip);
+}
+
+bool RingMissesRect(const TContext& ctx, const TObjekt& p, const TIntRect& r, double slack) {
+  if (p.Kind != CIRCLE || p.Fill || p.Selected) return false;
+  const double grow = std::max({std::fabs(double(p.Clearance)),
+                                std::fabs(double(ctx.PrintMaskOffsetOther)), 0.0}) + slack;
+  const double outer = std::max(double(p.Size.X), double(p.Size.Y)) + grow;
+  const double inner = std::min(double(p.Size.X), double(p.Size.Y)) - grow;
+  const double cx = p.Pos.X, cy = p.Pos.Y;
+  if (!std::isfinite(outer) || !std::isfinite(inner) || !std::isfinite(cx) || !std::isfinite(cy)) {
+    return false;
+  }
+  // Nearest and farthest points of r from the centre.
+  const double nx = std::clamp(cx, double(r.Left), double(r.Right)) - cx;
+  const double ny = std::clamp(cy, double(r.Top), double(r.Bottom)) - cy;
+  const double fx = std::max(std::fabs(r.Left - cx), std::fabs(r.Right - cx));
+  const double fy = std::max(std::fabs(r.Top - cy), std::fabs(r.Bottom - cy));
+  if (nx * nx + ny * ny > outer * outer) return true;
+  return inner > 0 && fx * fx + fy * fy < inner * inner;
+}
+
+namespace {
+
+// Whether the segment a-b meets the rectangle (Liang-Barsky).
+bool SegmentMeetsRect(double ax, double ay, double bx, double by, double left, double top,
+                      double right, double bottom) {
+  double t0 = 0, t1 = 1;
+  const double dx = bx - ax, dy = by - ay;
+  auto clip = [&](double p, double q) {
+    if (p == 0) return q >= 0;
+    const double t = q / p;
+    if (p < 0) {
+      if (t > t1) return false;
+      t0 = std::max(t0, t);
+    } else {
+      if (t < t0) return false;
+      t1 = std::min(t1, t);
+    }
+    return true;
+  };
+  return clip(-dx, ax - left) && clip(dx, right - ax) && clip(-dy, ay - top) &&
+         clip(dy, bottom - ay);
+}
+
+}  // namespace
+
+bool TrackMissesRect(const TContext& ctx, const TObjekt& p, const TIntRect& r, double slack) {
+  if (p.Kind != TRACK || p.Selected || p.Points.empty()) return false;
+  const double half = p.Width == 0 ? 200.0 : std::fabs(double(p.Width)) / 2;
+  const double grow = half * 1.4143 + std::fabs(double(p.Clearance)) +
+                      std::fabs(double(p.DrcEnlargement)) +
+                      std::fabs(double(ctx.PrintMaskOffsetOther)) + slack;
+  if (!std::isfinite(grow)) return false;
+  const double left = r.Left - grow, right = r.Right + grow;
+  const double top = r.Top - grow, bottom = r.Bottom + grow;
+  for (size_t i = 0; i < p.Points.size(); ++i) {
+    const TFloatPoint a = p.Points[i];
+    const TFloatPoint b = p.Points[i + 1 < p.Points.size() ? i + 1 : i];
+    if (!std::isfinite(a.X) || !std::isfinite(a.Y) || !std::isfinite(b.X) || !std::isfinite(b.Y)) {
+      return false;
+    }
+    if (SegmentMeetsRect(a.X, a.Y, b.X, b.Y, left, top, right, bottom)) return false;
+  }
+  return true;
 }
 
 void TObjektIndex::Clear() {

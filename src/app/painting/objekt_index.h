@@ -22,6 +22,16 @@ inline bool RectsMeet(const TIntRect& a, const TIntRect& b) {
 // Whether the cached-free bounds of an object meet the clip rectangle.
 bool ObjektInClip(const TContext& ctx, const TObjekt& p, const TIntRect& clip);
 
+// An unfilled circle or arc draws only within its ring (grown by its
+// clearance or mask offset and by slack board units): true when r lies wholly
+// inside the ring's hole or wholly outside it, so that the circle cannot
+// colour r although its bounds meet it. Never true for other objects, filled
+// or selected circles (the centre mark).
+bool RingMissesRect(const TContext& ctx, const TObjekt& p, const TIntRect& r, double slack);
+// The same for an unselected track: true when no segment, grown by half its
+// width (a square end's diagonal), its clearance and slack, meets r.
+bool TrackMissesRect(const TContext& ctx, const TObjekt& p, const TIntRect& r, double slack);
+
 class TObjektIndex {
  public:
   // Bounds (ObjektBoundsRect) of every object and the grid over them.

@@ -4,6 +4,7 @@
 // and the run of either painter on its target. Internal to the painting code.
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <vector>
 
@@ -27,11 +28,18 @@ struct TPaintJob {
   QRect DeviceClip;
   bool UseNear = false;
   TIntRect Near{};
+  // With UseNear: unselected objects must meet this smaller rectangle too
+  // (they draw nothing beyond their bounds but edge pixels; selected ones
+  // have handles).
+  bool UseNearUnselected = false;
+  TIntRect NearUnselected{};
   // The clip of the whole picture, board units (ignored in ScreenMode 1..3,
   // where every object counts as inside).
   TIntRect Clip{};
   // Plain painter on the main paint box (the background margin).
   bool MainPaintBox = false;
+  // Anti-aliased painter: where the picture's pixel (0, 0) goes on the target.
+  QPoint TargetOffset;
 };
 
 // Fills s.Objekts (and copies with the display copies it points into).
@@ -39,7 +47,7 @@ void CollectObjekts(TPaintScene& s, const TPaintJob& job, TObjektList& copies);
 
 // The anti-aliased picture: one frame of ctx.Agg (or of a state of its own
 // when there is none), sized by the ScreenMode, whose pixels inside
-// job.DeviceClip are copied to the same place of target.
+// job.DeviceClip are copied to target, moved by job.TargetOffset.
 void RunAaPaint(TContext& ctx, const TViewOptions& options, const TPaintJob& job, QImage& target);
 
 // The plain picture on an image through a canvas with the board mapping:

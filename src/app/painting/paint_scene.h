@@ -39,10 +39,12 @@ struct TPhotoViewPanel {
 };
 
 // The overlays and pictures owned by other parts of the view. Each runs at its
-// place in the paint order; an empty hook is skipped. In the anti-aliased
-// painter they draw into ctx.Agg->AggBitmap, through the primitives or a
-// QPainter of their own (scene.Canvas there only carries pen colour and the
-// board mapping); in the plain painter on scene.Canvas.
+// place in the paint order, in the main view once for every tile painted (the
+// scene's DeviceClip and the context's mapping are then the tile's); an empty
+// hook is skipped. In the anti-aliased painter they draw into
+// ctx.Agg->AggBitmap, through the primitives or a QPainter of their own
+// (scene.Canvas there only carries pen colour and the board mapping); in the
+// plain painter on scene.Canvas.
 struct TPaintHooks {
   // The template image; over the active layer's ground plane fill and in the
   // template step.

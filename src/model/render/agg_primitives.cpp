@@ -130,6 +130,19 @@ void FillPath(const TContext& ctx, const TAggPath& path, TColor colour, bool eve
   s->Renderer.Render(MakeAggColor(ctx, colour, 255));
 }
 
+bool FillPathFaded(const TContext& ctx, const TAggPath& path, TColor colour, double opacity,
+                   bool evenOdd) {
+  TAggState* s = ctx.Agg;
+  if (!s || !s->AggImmediateRender) return false;
+  TAggColor c = MakeAggColor(ctx, colour, 255);
+  const double k = std::isfinite(opacity) ? std::clamp(opacity, 0.0, 1.0) : 0.0;
+  c.A = uint8_t(RoundHalfEven(c.A * k));
+  s->Renderer.AddFill(path);
+  if (evenOdd) s->Renderer.SetFillRule(TAggFillRule::EvenOdd);
+  s->Renderer.Render(c);
+  return true;
+}
+
 void RenderRasterizer(const TContext& ctx, TColor colour) {
   TAggState* s = ctx.Agg;
   if (!s) return;

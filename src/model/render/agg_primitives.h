@@ -93,6 +93,12 @@ void StrokePath(const TContext& ctx, const TAggPath& path, TColor colour, double
 // orientation). evenOdd applies only when rendered at once; in an accumulated
 // pass the path joins the non-zero union.
 void FillPath(const TContext& ctx, const TAggPath& path, TColor colour, bool evenOdd = false);
+// FillPath rendered at once in MakeAggColor(colour, 255) with its alpha scaled
+// by opacity (0..1): an area shown at the mean coverage of a pattern too fine
+// to draw. Returns false, drawing nothing, while a pass is being accumulated
+// (its union takes one colour).
+bool FillPathFaded(const TContext& ctx, const TAggPath& path, TColor colour, double opacity,
+                   bool evenOdd = false);
 // Renders what was accumulated in MakeAggColor(colour, 255) and resets.
 void RenderRasterizer(const TContext& ctx, TColor colour);
 

@@ -1,6 +1,7 @@
 // Zones: solid, hatched, cut-outs and solder-mask openings.
 
 #include <algorithm>
+#include <cmath>
 
 #include "model/objekt_geometry.h"
 #include "model/render/objekt_draw_detail.h"
@@ -42,11 +43,60 @@ void DrawMaskOnlyZone(const TContext& ctx, const TObjekt& p, TGdiCanvas& canvas,
   DrawSegments(ctx, canvas, ZoneMaskLines(ctx, p, pitch), MaskStripeColor(ctx, p, colour), 0, 1);
 }
 
+// Level of detail: hatch lines closer than this many device pixels are no
+// longer seen as lines but as an area: anti-aliased, the zone is filled at
+// the mean coverage of the lines (FillPathFaded); plain, where the one-pixel
+// lines already leave almost no pixel out, it is filled solid. Only the
+// zone and the zoom decide, never the clip.
+constexpr double FadedHatchPitchPx = 2;
+constexpr double SolidHatchPitchPx = 1.5;
+
+// Share of pixel [u, u + 1) under lines w wide centred on the multiples of p.
+double LineCover(double u, double p, double w) {
+  double sum = 0;
+  const int64_t k0 = RoundHalfEven64(std::floor((u - w / 2) / p));
+  const int64_t k1 = RoundHalfEven64(std::ceil((u + 1 + w / 2) / p));
+  for (int64_t k = k0; k <= k1; ++k)
+    sum += std::max(0.0, std::min(u + 1, k * p + w / 2) - std::max(u, k * p - w / 2));
+  return std::min(1.0, sum);
+}
+
+// Mean coverage of the pixels under the hatch as the rasteriser draws it:
+// both directions are one union whose coverage per pixel adds up (to at most
+// one), taken over the phases a pixel can have against the lines.
+double HatchCoverage(double pitchPx, double lineWidthPx) {
+  constexpr int Phases = 16;
+  double c[Phases];
+  for (int i = 0; i < Phases; ++i)
+    c[i] = LineCover((i + 0.5) * pitchPx / Phases, pitchPx, lineWidthPx);
+  double sum = 0;
+  for (int i = 0; i < Phases; ++i)
+    for (int j = 0; j < Phases; ++j) sum += std::min(1.0, c[i] + c[j]);
+  return sum / (Phases * Phases);
+}
+
+bool DrawHatchAsArea(const TContext& ctx, const TObjekt& p, TGdiCanvas& canvas, TColor colour,
+                     int64_t pitch) {
+  if (p.Points.size() < 3) return false;
+  if (ctx.Antialiasing) {
+    const double pitchPx = DevicePixels(ctx, double(pitch));
+    if (!(pitchPx < FadedHatchPitchPx)) return false;
+    const double opacity = HatchCoverage(pitchPx, DeviceWidth(ctx, pitch / 2.0, 1));
+    return FillPathFaded(ctx, DevicePath(ctx, p.Points, true), colour, opacity, true);
+  }
+  // The canvas's own pixels: a printer or an export has its own resolution.
+  const double pitchPx = double(pitch) / canvas.PixelSize();
+  if (!(pitchPx < SolidHatchPitchPx)) return false;
+  GdiFill(canvas, p.Points, colour, false, TGdiPolyFill::Alternate);
+  return true;
+}
+
 void DrawHatch(const TContext& ctx, const TObjekt& p, TGdiCanvas& canvas, TColor colour, double lw) {
   int64_t pitch = p.HatchAuto ? 2 * int64_t(RoundHalfEven(lw)) : p.SpokeWidth;
   const int32_t least =
       p.PrintMode ? std::max(1, RoundHalfEven(MinHatchPitch * ctx.PrintUnitScale)) : MinHatchPitch;
   pitch = std::clamp<int64_t>(pitch, least, INT32_MAX);
+  if (DrawHatchAsArea(ctx, p, canvas, colour, pitch)) return;
   DrawSegments(ctx, canvas, ZoneHatchLines(ctx, p, int32_t(pitch)), colour, pitch / 2.0, 1);
 }
 

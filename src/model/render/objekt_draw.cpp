@@ -97,6 +97,8 @@ double DeviceWidth(const TContext& ctx, double units, double minPx) {
 
 TAggPath DevicePath(const TContext& ctx, std::span<const TFloatPoint> points, bool close) {
   TAggPath path;
+  // One more for the close, and one for the dot of a zero-length track.
+  path.Reserve(points.size() + 2);
   for (const TFloatPoint& pt : points)
     path.LineTo(WorldToScreenX(ctx, pt.X), WorldToScreenY(ctx, pt.Y));
   if (close && !points.empty()) path.ClosePolygon();
@@ -128,6 +130,7 @@ void DrawSegments(const TContext& ctx, TGdiCanvas& canvas, const THatchLines& li
   if (lines.empty()) return;
   if (ctx.Antialiasing) {
     TAggPath path;
+    path.Reserve(2 * lines.size());
     for (const THatchSegment& s : lines) {
       path.MoveTo(WorldToScreenX(ctx, s.A.X), WorldToScreenY(ctx, s.A.Y));
       path.LineTo(WorldToScreenX(ctx, s.B.X), WorldToScreenY(ctx, s.B.Y));

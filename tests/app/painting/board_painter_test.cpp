@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -272,7 +273,7 @@ TEST_F(BoardPainterTest, SamePictureWhateverPartIsRepainted) {
 
   const QRect rects[] = {QRect(0, 0, 400, 250), QRect(0, 0, 1, 1),      QRect(37, 41, 48, 48),
                          QRect(120, 90, 90, 60), QRect(350, 200, 80, 80), QRect(-10, 100, 30, 30),
-                         QRect(200, 0, 1, 250),  QRect(0, 125, 400, 3)};
+                         QRect(200, 0, 1, 250),  QRect(0, 125, 400, 3),   QRect(250, 240, 12, 30)};
   struct TView {
     const char* Name;
     bool Scrolled, Transparent, PhotoBottom;
@@ -486,7 +487,19 @@ TEST_F(BoardPainterTest, ExportPictureIsTheViewsWithoutGrid) {
     const QImage gridded = PaintMain().copy();
     // The plain painter's board margin is 2 px on the view, 1 unit elsewhere.
     const QRect inner(0, 0, ViewW - 2, ViewH - 2);
-    EXPECT_EQ(exported.copy(inner), viewed.copy(inner));
+    // The view is painted tile by tile, the export in one piece: where an
+    // anti-aliased edge runs across a tile's edge, the rasteriser's clipping
+    // may move it by a 256th of a pixel, a level of one channel at most.
+    int worst = 0;
+    for (int y = inner.top(); y <= inner.bottom(); ++y) {
+      for (int x = inner.left(); x <= inner.right(); ++x) {
+        const QRgb a = exported.pixel(x, y);
+        const QRgb b = viewed.pixel(x, y);
+        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                          std::abs(qBlue(a) - qBlue(b))});
+      }
+    }
+    EXPECT_LE(worst, pc.Antialiasing ? 1 : 0);
     EXPECT_NE(gridded, viewed);
   }
 }
@@ -529,11 +542,19 @@ TEST_F(BoardPainterTest, HooksRunInPaintOrder) {
   options.Hooks.BauteilMarks = [&](TPaintScene&) { calls.push_back("marks"); };
   options.Hooks.MillingContours = [&](TPaintScene&) { calls.push_back("milling"); };
   options.Hooks.OriginMarker = [&](TPaintScene&) { calls.push_back("origin"); };
+  // The view is painted tile by tile; each tile runs the hooks in the order.
+  auto tileByTile = [&](const std::vector<std::string>& order) {
+    if (calls.empty() || calls.size() % order.size() != 0) return false;
+    for (size_t i = 0; i < calls.size(); ++i) {
+      if (calls[i] != order[i % order.size()]) return false;
+    }
+    return true;
+  };
   Paint(true);
-  EXPECT_EQ(calls, (std::vector<std::string>{"template", "marks", "bands", "milling", "origin"}));
+  EXPECT_TRUE(tileByTile({"template", "marks", "bands", "milling", "origin"}));
   calls.clear();
   Paint(false);
-  EXPECT_EQ(calls, (std::vector<std::string>{"template", "marks", "origin", "bands", "milling"}));
+  EXPECT_TRUE(tileByTile({"template", "marks", "origin", "bands", "milling"}));
 }
 
 TEST_F(BoardPainterTest, SingleSelectionFollowsThePaintedList) {

@@ -102,3 +102,75 @@ TEST_F(ObjektIndexTest, KnowsItsListAndTheSelection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RingMissesRect, OnlyRectanglesClearOfTheGrownRing) {
+  TContext ctx;
+  TObjektPtr ring = NewObjekt();
+  InitCircle(*ring, {0, 0}, 10000, 8000, LayerS1);
+  ring->Clearance = 500;
+  struct TCase {
+    TIntRect R;
+    bool Misses;
+  };
+  // Ring 8000..10000, grown by the clearance and 100 units of slack:
+  // 7400..10600.
+  const TCase cases[] = {
+      {{-100, -100, 100, 100}, true},        // round the centre
+      {{5000, -1000, 7000, 1000}, true},     // farthest corner at 7071
+      {{5000, -1000, 7390, 1000}, false},    // farthest corner reaches 7457
+      {{10700, -50, 10800, 50}, true},       // beyond the outer edge
+      {{10500, -50, 10800, 50}, false},      // within the grown outer edge
+      {{7600, 7600, 7700, 7700}, true},      // diagonal: nearest point 10748 away
+      {{7400, 7400, 7700, 7700}, false},     // nearest point 10465 away
+      {{-20000, -20000, 20000, 20000}, false},  // all of it
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.R.Left) + "," + std::to_string(c.R.Top));
+    EXPECT_EQ(RingMissesRect(ctx, *ring, c.R, 100), c.Misses);
+  }
+  // A filled circle, a selected one (centre mark) and other kinds never miss.
+  ring->Fill = true;
+  EXPECT_FALSE(RingMissesRect(ctx, *ring, {-100, -100, 100, 100}, 100));
+  ring->Fill = false;
+  ring->Selected = true;
+  EXPECT_FALSE(RingMissesRect(ctx, *ring, {-100, -100, 100, 100}, 100));
+  TObjektPtr track = NewObjekt();
+  InitTrack(*track, 1000, LayerC1);
+  track->Points = {{0, 0}, {1000, 0}};
+  EXPECT_FALSE(RingMissesRect(ctx, *track, {50000, 50000, 50100, 50100}, 100));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TrackMissesRect, OnlyRectanglesClearOfEverySegment) {
+  TContext ctx;
+  TObjektPtr t = NewObjekt();
+  InitTrack(*t, 1000, LayerC1);  // half width 500, 707 along a diagonal
+  t->Clearance = 300;
+  t->Points = {{0, 0}, {10000, 10000}, {20000, 10000}};
+  struct TCase {
+    TIntRect R;
+    bool Misses;
+  };
+  // Grown by 707 + 300 + 100 = 1107 (rounded down).
+  const TCase cases[] = {
+      {{8000, 0, 9000, 1000}, true},        // under the diagonal, in its bounds
+      {{4000, 5100, 4500, 6000}, false},    // 600 beside the diagonal's line
+      {{15000, 11000, 16000, 12000}, false},  // 1000 above the flat part
+      {{15000, 11110, 16000, 12000}, true},   // 1110 above it
+      {{19000, 12000, 30000, 13000}, true},
+      {{-500, -500, -400, -400}, false},    // at the start
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.R.Left) + "," + std::to_string(c.R.Top));
+    EXPECT_EQ(TrackMissesRect(ctx, *t, c.R, 100), c.Misses);
+  }
+  t->Selected = true;
+  EXPECT_FALSE(TrackMissesRect(ctx, *t, {8000, 0, 9000, 1000}, 100));
+}
+
+}  // namespace
