@@ -9,19 +9,11 @@
 #include <QTimer>
 
 #include "app/main_window.h"
+#include "app/wait_cursor.h"
 #include "model/board_list.h"
 #include "model/project_file.h"
 
 namespace {
-
-// The hourglass while a file is read or written, back on every exit path.
-class TWaitCursor {
- public:
-  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 QString Pick(int language, const char* de, const char* en, const char* fr) {
   return QString::fromUtf8(language == 2 ? fr : language == 1 ? en : de);

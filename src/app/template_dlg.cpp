@@ -17,6 +17,7 @@
 
 #include "app/languages.h"
 #include "app/template_image.h"
+#include "app/wait_cursor.h"
 #include "model/layers.h"
 #include "production/dialogs/dialog_texts.h"
 
@@ -62,15 +63,6 @@ QString T(const char* key, int language) {
   }
   return QString::fromLatin1(key);
 }
-
-// The hourglass for the time of a load.
-class TWaitCursor {
- public:
-  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 QSpinBox* MakeSpin(QWidget* parent, const char* name, int lo, int hi, int value) {
   auto* s = new QSpinBox(parent);
