@@ -246,7 +246,7 @@ void CollectObjekts(TPaintScene& s, const TPaintJob& job, TObjektList& copies) {
   // shows it is not.
   const TObjektIndex* index = job.Index && job.Index->Size() == list.size() ? job.Index : nullptr;
   if (index) s.SelectedCount = index->SelectedCount();
-  // A pixel and two units to spare round a ring or a track, for the
+  // A pixel and two units to spare round a ring, a track or a zone, for the
   // one-pixel minimum width of a stroke.
   const double ringSlack = ctx.ViewZoom > 0 ? 1 / ctx.ViewZoom + 2 : 0;
   auto inside = [&](const TIntRect& b, const TObjekt& p) {
@@ -256,13 +256,17 @@ void CollectObjekts(TPaintScene& s, const TPaintJob& job, TObjektList& copies) {
     if (p.Selected || !job.UseNearUnselected) return true;
     if (!RectsMeet(b, job.NearUnselected)) return false;
     return !(ringSlack > 0 && (RingMissesRect(ctx, p, job.NearUnselected, ringSlack) ||
-                               TrackMissesRect(ctx, p, job.NearUnselected, ringSlack)));
+                               TrackMissesRect(ctx, p, job.NearUnselected, ringSlack) ||
+                               ZoneMissesRect(ctx, p, job.NearUnselected, ringSlack)));
   };
 
   std::vector<uint32_t> candidates;
   const std::vector<uint32_t>* only = nullptr;
   if (index && job.UseNear) {
-    index->Query(mirrored && aa ? MirroredNear(ctx, job.Near) : job.Near, candidates);
+    // Without a selection no object needs the wider margin of the handles.
+    const TIntRect& near =
+        job.UseNearUnselected && index->SelectedCount() == 0 ? job.NearUnselected : job.Near;
+    index->Query(mirrored && aa ? MirroredNear(ctx, near) : near, candidates);
     only = &candidates;
   }
   const size_t count = only ? only->size() : list.size();

@@ -17,7 +17,8 @@ namespace {
 // edges, the one-pixel minimum of thin strokes, edit handles of at least
 // three pixels. Objects farther from a dirty rectangle are left out.
 constexpr int NearMarginPx = 8;
-// The same without handles: unselected objects.
+// The same for unselected objects, which have no handles: edges and thin
+// strokes reach less than a pixel beyond the bounds.
 constexpr int NearMarginUnselectedPx = 3;
 
 void FillRect(QImage& image, const QRect& area, TColor colour) {

@@ -327,4 +327,10 @@ void PaintOutsideBoard(QImage& frame, const QRect& paintBox, TColor colour, cons
            value);
   FillArea(frame, QRect(QPoint(0, boxBottom), QPoint(boxRight - 1, frame.height() - 1)) & clip,
            value);
+  // A box that starts inside the frame (a view scrolled before the board's
+  // corner) leaves strips on the other two sides.
+  const int bottom = std::min(boxBottom, frame.height()) - 1;
+  FillArea(frame, QRect(QPoint(0, 0), QPoint(paintBox.left() - 1, bottom)) & clip, value);
+  FillArea(frame, QRect(QPoint(paintBox.left(), 0), QPoint(boxRight - 1, paintBox.top() - 1)) & clip,
+           value);
 }

@@ -36,7 +36,7 @@ void ComposeOverBackground(QImage& picture, const QImage& below, TColor backgrou
 void PaintGrid(const TContext& ctx, const TGridOptions& grid, QImage& target, TIntPoint origin,
                QSize clientSize, TIntPoint scrollPos, const QRect& writeClip);
 
-// The strip of the view outside the board's paint box (paintBox in the
-// frame's pixels) in the contrast colour.
+// The strips of the view outside the board's paint box (paintBox in the
+// frame's pixels) in the contrast colour, on every side.
 void PaintOutsideBoard(QImage& frame, const QRect& paintBox, TColor colour,
                        const QRect& writeClip);

@@ -84,6 +84,36 @@ bool TrackMissesRect(const TContext& ctx, const TObjekt& p, const TIntRect& r, d
   return true;
 }
 
+bool ZoneMissesRect(const TContext& ctx, const TObjekt& p, const TIntRect& r, double slack) {
+  if (p.Kind != ZONE || p.Selected || p.Points.size() < 2) return false;
+  const double grow = std::fabs(double(p.Width)) * 2 + std::fabs(double(p.Clearance)) +
+                      std::fabs(double(p.DrcEnlargement)) +
+                      std::fabs(double(ctx.PrintMaskOffsetOther)) + slack;
+  if (!std::isfinite(grow)) return false;
+  const double left = r.Left - grow, right = r.Right + grow;
+  const double top = r.Top - grow, bottom = r.Bottom + grow;
+  const double px = (double(r.Left) + r.Right) / 2, py = (double(r.Top) + r.Bottom) / 2;
+  int winding = 0, crossings = 0;
+  const size_t n = p.Points.size();
+  for (size_t i = 0; i < n; ++i) {
+    const TFloatPoint a = p.Points[i];
+    const TFloatPoint b = p.Points[(i + 1) % n];
+    if (!std::isfinite(a.X) || !std::isfinite(a.Y) || !std::isfinite(b.X) || !std::isfinite(b.Y)) {
+      return false;
+    }
+    if (SegmentMeetsRect(a.X, a.Y, b.X, b.Y, left, top, right, bottom)) return false;
+    // The ray from the rectangle's centre towards +x.
+    if ((a.Y <= py) != (b.Y <= py)) {
+      const double x = a.X + (py - a.Y) * (double(b.X) - a.X) / (double(b.Y) - a.Y);
+      if (x > px) {
+        ++crossings;
+        winding += b.Y > a.Y ? 1 : -1;
+      }
+    }
+  }
+  return winding == 0 && crossings % 2 == 0;
+}
+
 void TObjektIndex::Clear() {
   Objekts_.clear();
   Bounds_.clear();

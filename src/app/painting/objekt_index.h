@@ -31,6 +31,11 @@ bool RingMissesRect(const TContext& ctx, const TObjekt& p, const TIntRect& r, do
 // The same for an unselected track: true when no segment, grown by half its
 // width (a square end's diagonal), its clearance and slack, meets r.
 bool TrackMissesRect(const TContext& ctx, const TObjekt& p, const TIntRect& r, double slack);
+// The same for an unselected zone: true when no edge of its outline, grown by
+// four half widths (any join), its clearance and slack, meets r and r lies
+// outside the polygon (neither its winding number nor its crossing count
+// says inside).
+bool ZoneMissesRect(const TContext& ctx, const TObjekt& p, const TIntRect& r, double slack);
 
 class TObjektIndex {
  public:

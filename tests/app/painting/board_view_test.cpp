@@ -231,6 +231,12 @@ TEST_F(BoardViewTest, SmallRepaintsOfTinyObjectsEqualFullPaint) {
   // At a fifth of a pixel per 0.1 mm every track is a hairline drawn one
   // pixel wide, the case where shapes reach farthest beyond their bounds.
   AddMixedBoard();
+  // Hairlines: their bounds are 0.02 mm wide, their stroke one pixel.
+  std::mt19937 lines(9);
+  auto u = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(lines); };
+  for (int i = 0; i < 40; ++i) {
+    AddTrack(uint8_t(1 + i % 7), 0.0, {{u(1, 39), -u(1, 24)}, {u(1, 39), -u(1, 24)}});
+  }
   ctx.ViewZoom = 0.0005;
   ctx.MainScrollPos = {0, 0};
   std::mt19937 rnd(5);
@@ -243,7 +249,7 @@ TEST_F(BoardViewTest, SmallRepaintsOfTinyObjectsEqualFullPaint) {
     const QImage full = PaintMain().copy();
     TPlatine empty;
     CopyPlatineFields(empty, board);
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 150; ++i) {
       const QRect r(x(rnd), y(rnd), side(rnd), side(rnd));
       SCOPED_TRACE(std::to_string(r.x()) + "," + std::to_string(r.y()));
       view.Paint(ctx, options, &empty);

@@ -195,7 +195,7 @@ TEST(ComposeOverBackground, TakesBelowExactlyWhereTheBackgroundIs) {
   EXPECT_EQ(top.pixel(2, 0), qRgb(0x30, 0x20, 0x10));  // outside the area
 }
 
-TEST(PaintOutsideBoard, FillsRightOfAndBelowThePaintBox) {
+TEST(PaintOutsideBoard, FillsEverySideOfThePaintBox) {
   QImage frame(10, 8, QImage::Format_ARGB32_Premultiplied);
   frame.fill(Qt::black);
   PaintOutsideBoard(frame, QRect(-3, -2, 9, 7), 0xFFFFFF, frame.rect());
@@ -203,6 +203,20 @@ TEST(PaintOutsideBoard, FillsRightOfAndBelowThePaintBox) {
   EXPECT_EQ(PixelColor(frame, 6, 0), 0xFFFFFFu);
   EXPECT_EQ(PixelColor(frame, 0, 5), 0xFFFFFFu);
   EXPECT_EQ(PixelColor(frame, 9, 7), 0xFFFFFFu);
+  // A box that starts inside the frame: left of and above it too, and only
+  // inside the write clip.
+  frame.fill(Qt::black);
+  PaintOutsideBoard(frame, QRect(2, 3, 5, 3), 0xFFFFFF, QRect(0, 0, 9, 8));
+  int outside = 0;
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 10; ++x) {
+      const bool inBox = x >= 2 && x < 7 && y >= 3 && y < 6;
+      const TColor want = inBox || x == 9 ? 0x000000u : 0xFFFFFFu;
+      EXPECT_EQ(PixelColor(frame, x, y), want) << x << "," << y;
+      outside += want == 0xFFFFFFu;
+    }
+  }
+  EXPECT_EQ(outside, 9 * 8 - 15);
 }
 
 class GroundPlaneTest : public TPaintFixture {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -171,6 +172,39 @@ TEST(TrackMissesRect, OnlyRectanglesClearOfEverySegment) {
   }
   t->Selected = true;
   EXPECT_FALSE(TrackMissesRect(ctx, *t, {8000, 0, 9000, 1000}, 100));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZoneMissesRect, OnlyRectanglesOutsideTheGrownOutline) {
+  TContext ctx;
+  TObjektPtr z = NewObjekt();
+  InitZone(*z, 200, LayerC1);  // outline grown by 400
+  z->Clearance = 300;
+  // An L: the notch at (5000..10000, 5000..10000) is outside.
+  z->Points = {{0, 0}, {10000, 0}, {10000, 5000}, {5000, 5000}, {5000, 10000}, {0, 10000}};
+  struct TCase {
+    TIntRect R;
+    bool Misses;
+  };
+  // Grown by 400 + 300 + 100 = 800.
+  const TCase cases[] = {
+      {{6000, 6000, 9000, 9000}, true},    // in the notch, 1000 from the edges
+      {{5700, 5700, 9000, 9000}, false},   // 700 from the notch's edges
+      {{1000, 1000, 2000, 2000}, false},   // inside: the fill
+      {{11000, 1000, 12000, 2000}, true},  // beside it
+      {{-5000, -5000, 20000, 20000}, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.R.Left) + "," + std::to_string(c.R.Top));
+    EXPECT_EQ(ZoneMissesRect(ctx, *z, c.R, 100), c.Misses);
+  }
+  // Either turn of the outline.
+  std::reverse(z->Points.begin(), z->Points.end());
+  EXPECT_FALSE(ZoneMissesRect(ctx, *z, {1000, 1000, 2000, 2000}, 100));
+  EXPECT_TRUE(ZoneMissesRect(ctx, *z, {6000, 6000, 9000, 9000}, 100));
 }
 
 }  // namespace
