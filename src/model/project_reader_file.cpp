@@ -1,7 +1,7 @@
-// Reading a project file into memory. A big file's bytes go into huge pages
-// where the system offers them, read in slices on several threads: the time
-// goes into faulting in fresh memory rather than into copying, and that
-// spreads over the cores.
+// Reading a project file into memory. A big file's bytes are read in slices on
+// several threads: the time goes into faulting in fresh memory rather than
+// into copying, and that spreads over the cores. No huge pages: making room
+// for them stalls a read now and then for up to seconds.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -64,8 +64,7 @@ TFileBuffer::~TFileBuffer() {
 
 bool TFileBuffer::ReadAll(QFile& file) {
   const qint64 size = file.size();
-  const bool huge = size >= qint64(4 * HugePage);
-  const size_t unit = huge ? HugePage : 4096;
+  const size_t unit = size >= qint64(4 * HugePage) ? HugePage : 4096;
   if (size > 0) {
     mapSize_ = (size_t(size) + unit - 1) / unit * unit;
     map_ = mmap(nullptr, mapSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -75,7 +74,6 @@ bool TFileBuffer::ReadAll(QFile& file) {
     rest_ = file.readAll();
     return true;
   }
-  if (huge) madvise(map_, mapSize_, MADV_HUGEPAGE);
   char* data = static_cast<char*>(map_);
   if (ReadInSlices(file, data, size_t(size)) && file.seek(size)) used_ = size_t(size);
   else if (!file.seek(0)) return false;
