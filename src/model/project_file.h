@@ -130,8 +130,8 @@ TProjekt ReadProjectBytes(const TContext& ctx, std::span<const std::byte> data,
 // current through the hooks, the current board's groups are renumbered and
 // BoardModified tells whether boards were appended. On TReadError nothing has
 // changed; after a refused replacing load the caller gives the empty project
-// its default board. The file is parsed where the system maps it, so it must
-// not be cut short by another program while it is read.
+// its default board. The file's bytes are read into memory first (never
+// mapped), so another program cutting it short cannot crash the reader.
 TLoadResult LoadBoardFile(TContext& ctx, TProjekt& projekt, const QString& fileName,
                           const TLoadOptions& options, const TBoardHooks& hooks = {});
 // The same from bytes already in memory.

@@ -2,9 +2,12 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 #include <optional>
+#include <vector>
 
 #include "model/objekt_geometry.h"
 #include "model/render/objekt_draw_detail.h"
@@ -58,8 +61,97 @@ void DrawTrueTypeString(const TContext& ctx, TGdiCanvas& canvas, double x, doubl
 
 namespace objekt_draw {
 
+namespace {
+
+// Level of detail ("greeking"): a vector text under this many device pixels
+// high (capitals 80 % of it, strokes at least a pixel wide) shows no letter
+// that could be told apart; its strokes are then drawn as one union of
+// square-capped segments in a single pass instead of one rendered track per
+// stroke. Only the text and the target's scale decide, never the clip.
+constexpr double GreekedTextHeightPx = 4;
+
+bool Greeked(const TContext& ctx, const TObjekt& p, const TGdiCanvas& canvas) {
+  // Runs are boxes along the screen's axes; a faded fill needs a picture
+  // rendered at once (an accumulated pass takes one colour for its union).
+  if (p.SpokeWidth % 90 != 0) return false;
+  if (ctx.Antialiasing && (!ctx.Agg || !ctx.Agg->AggImmediateRender)) return false;
+  // The canvas's own pixels on the plain path: a printer has its resolution.
+  const double px = ctx.Antialiasing ? DevicePixels(ctx, p.Size.X) : p.Size.X / canvas.PixelSize();
+  return px > 0 && px < GreekedTextHeightPx;
+}
+
+// One stroke's footprint in device pixels: its extent along the text (u)
+// and across it (v), stroke half width included, and its ink (the area the
+// round-capped stroke covers, overlaps counted twice).
+struct TStrokeInk {
+  double U0, U1, V0, V1, Ink;
+};
+
+// Strokes whose extents along the text are less than a pixel apart make one
+// run; a run is filled over its box at the coverage its ink gives. Drawn one
+// after another, overlapping strokes blend as 1 - prod(1 - c): the ink A
+// spread over a box B so covers 1 - exp(-A / B); the adding blenders sum
+// instead, A / B.
+void FillInkRuns(const TContext& ctx, std::vector<TStrokeInk>& inks, bool vertical, TColor colour) {
+  std::sort(inks.begin(), inks.end(), [](const TStrokeInk& a, const TStrokeInk& b) { return a.U0 < b.U0; });
+  const bool adding = ctx.Agg->Blender != AggPixfmt;
+  std::size_t i = 0;
+  while (i < inks.size()) {
+    TStrokeInk run = inks[i];
+    for (++i; i < inks.size() && inks[i].U0 < run.U1 + 1; ++i) {
+      run.U1 = std::max(run.U1, inks[i].U1);
+      run.V0 = std::min(run.V0, inks[i].V0);
+      run.V1 = std::max(run.V1, inks[i].V1);
+      run.Ink += inks[i].Ink;
+    }
+    const double box = (run.U1 - run.U0) * (run.V1 - run.V0);
+    if (!(box > 0)) continue;
+    const double k = run.Ink / box;
+    fprintf(stderr, "DBG k=%.3f box=%.1f poisson=%.3f\n", k, box, 1 - std::exp(-k));
+    TAggPath path;
+    if (vertical) path.AddRect(run.V0, run.U0, run.V1, run.U1);
+    else path.AddRect(run.U0, run.V0, run.U1, run.V1);
+    FillPathFaded(ctx, path, colour, adding ? k : 1 - std::exp(-k));
+  }
+}
+
+// The strokes, each grown by its amount on either side, as faded runs.
+void DrawGreekedAa(const TContext& ctx, const TObjekt& p, TColor colour,
+                   int32_t (*grow)(const TContext&, const TObjekt&, const TObjekt&)) {
+  // Along a turned text the screen's y is the text's direction.
+  const bool vertical = (p.SpokeWidth / 90) % 2 != 0;
+  std::vector<TStrokeInk> inks;
+  inks.reserve(p.Strokes.size());
+  for (const TObjektPtr& s : p.Strokes) {
+    if (!s || s->Points.size() < 2) continue;
+    const double w = DeviceWidth(ctx, 2.0 * grow(ctx, p, *s) + s->Width, 1);
+    double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY, len = 0, px = 0, py = 0;
+    for (std::size_t i = 0; i < s->Points.size(); ++i) {
+      const double x = WorldToScreenX(ctx, s->Points[i].X), y = WorldToScreenY(ctx, s->Points[i].Y);
+      if (i > 0) len += std::hypot(x - px, y - py);
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      px = x;
+      py = y;
+    }
+    const double h = w / 2, ink = len * w + std::numbers::pi / 4 * w * w;
+    if (vertical) inks.push_back({y0 - h, y1 + h, x0 - h, x1 + h, ink});
+    else inks.push_back({x0 - h, x1 + h, y0 - h, y1 + h, ink});
+  }
+  FillInkRuns(ctx, inks, vertical, colour);
+}
+
+int32_t StrokeGrow(const TContext& ctx, const TObjekt&, const TObjekt&) {
+  return ctx.DrawingSolderMask ? ctx.PrintMaskOffsetOther : 0;
+}
+
+}  // namespace
+
 void DrawTextStrokes(const TContext& ctx, TObjekt& p, TGdiCanvas& canvas) {
   if (IsHiddenLabel(p) || CutoutHidden(ctx, p)) return;
+  if (ctx.Antialiasing && Greeked(ctx, p, canvas)) {
+    DrawGreekedAa(ctx, p, PenColorOf(canvas), StrokeGrow);
+    return;
+  }
   for (TObjektPtr& s : p.Strokes) {
     if (!s) continue;
     TScopedValue cutout(s->Cutout, p.Cutout);
