@@ -20,7 +20,7 @@ using form_test::Track;
 constexpr QColor Face(0xC0, 0xC0, 0xC0);
 
 QColor Grip(TGripKind kind, int x, int y) {
-  // The spec's pixel lists, independent of the code's tables.
+  // The grip pixels written out by hand, independent of the code's tables.
   const bool v = kind == TGripKind::VerticalBar;
   const std::vector<QPoint> white = v ? std::vector<QPoint>{{2, 0}, {2, 4}, {5, 2}, {5, 6}}
                                       : std::vector<QPoint>{{0, 0}, {4, 0}, {2, 3}, {6, 3}};
