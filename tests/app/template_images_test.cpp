@@ -173,11 +173,11 @@ TEST(TemplateResolution, ShortOrTaglessHeadsGiveZero) {
   EXPECT_EQ(BmpResolutionFromHeader({}), 0);
   // A tag ending at byte 50 counts; its density lies beyond the 50 bytes.
   QByteArray head(45, 'x');
-  head += QByteArray("JFIF\0\1\2\1\0\x64\0\x64", 14);
+  head += QByteArray("JFIF\0\1\2\1\0\x64\0\x64", 12);
   EXPECT_EQ(JpegResolutionFromHead(head), 100);
   EXPECT_EQ(JpegResolutionFromHead(head.left(54)), 0);  // density cut off
   QByteArray late(46, 'x');
-  late += QByteArray("JFIF\0\1\2\1\0\x64\0\x64", 14);
+  late += QByteArray("JFIF\0\1\2\1\0\x64\0\x64", 12);
   EXPECT_EQ(JpegResolutionFromHead(late), 0);
   EXPECT_EQ(JpegResolutionFromHead(QByteArray("\xFF\xD8JFIF", 6)), 0);  // no zero byte
   EXPECT_EQ(ReadBmpResolution("/no/such/file.bmp"), 0);
