@@ -65,18 +65,23 @@ namespace {
 
 // Level of detail ("greeking"): a vector text under this many device pixels
 // high (capitals 80 % of it, strokes at least a pixel wide) shows no letter
-// that could be told apart; its strokes are then drawn as one union of
-// square-capped segments in a single pass instead of one rendered track per
-// stroke. Only the text and the target's scale decide, never the clip.
+// that could be told apart: its strokes are then drawn as a few boxes of the
+// colour they average to instead of one rendered track per stroke (a sixth
+// of the cost). Only the text and the target's scale decide, never the clip.
 constexpr double GreekedTextHeightPx = 4;
 
-bool Greeked(const TContext& ctx, const TObjekt& p, const TGdiCanvas& canvas) {
+// Anti-aliased only: plain, the strokes' cost is their pixels, not the calls
+// (one pen and one call for all of a text's segments saved under a tenth).
+bool Greeked(const TContext& ctx, const TObjekt& p) {
   // Runs are boxes along the screen's axes; a faded fill needs a picture
   // rendered at once (an accumulated pass takes one colour for its union).
+  if (!ctx.Antialiasing || !ctx.Agg || !ctx.Agg->AggImmediateRender) return false;
   if (p.SpokeWidth % 90 != 0) return false;
-  if (ctx.Antialiasing && (!ctx.Agg || !ctx.Agg->AggImmediateRender)) return false;
-  // The canvas's own pixels on the plain path: a printer has its resolution.
-  const double px = ctx.Antialiasing ? DevicePixels(ctx, p.Size.X) : p.Size.X / canvas.PixelSize();
+  // The centre line of a routed track is the track painter's.
+  for (const TObjektPtr& s : p.Strokes)
+    if (s && s->Autorouted) return false;
+  // Device pixels of the frame being drawn (an export bitmap has its own zoom).
+  const double px = DevicePixels(ctx, p.Size.X);
   return px > 0 && px < GreekedTextHeightPx;
 }
 
@@ -87,18 +92,21 @@ struct TStrokeInk {
   double U0, U1, V0, V1, Ink;
 };
 
-// Strokes whose extents along the text are less than a pixel apart make one
-// run; a run is filled over its box at the coverage its ink gives. Drawn one
-// after another, overlapping strokes blend as 1 - prod(1 - c): the ink A
-// spread over a box B so covers 1 - exp(-A / B); the adding blenders sum
-// instead, A / B.
+// Strokes whose extents along the text overlap make one run (a word, or a
+// letter standing apart); a run is filled over its box at the coverage of its
+// ink. Drawn one after another, overlapping strokes blend as 1 - prod(1 - c):
+// ink A spread at random over a box B would cover 1 - exp(-A / B); the
+// glyphs' strokes overlap less than random ones, which a factor of 1.4 on the
+// exponent makes up for (fitted against the exact strokes from 2 to 4 px: the
+// mean colour over a box within 5 % of full scale, the ink within 12 %). The
+// adding blenders sum the coverage instead: A / B.
 void FillInkRuns(const TContext& ctx, std::vector<TStrokeInk>& inks, bool vertical, TColor colour) {
   std::sort(inks.begin(), inks.end(), [](const TStrokeInk& a, const TStrokeInk& b) { return a.U0 < b.U0; });
   const bool adding = ctx.Agg->Blender != AggPixfmt;
   std::size_t i = 0;
   while (i < inks.size()) {
     TStrokeInk run = inks[i];
-    for (++i; i < inks.size() && inks[i].U0 < run.U1 + 1; ++i) {
+    for (++i; i < inks.size() && inks[i].U0 < run.U1; ++i) {
       run.U1 = std::max(run.U1, inks[i].U1);
       run.V0 = std::min(run.V0, inks[i].V0);
       run.V1 = std::max(run.V1, inks[i].V1);
@@ -107,24 +115,25 @@ void FillInkRuns(const TContext& ctx, std::vector<TStrokeInk>& inks, bool vertic
     const double box = (run.U1 - run.U0) * (run.V1 - run.V0);
     if (!(box > 0)) continue;
     const double k = run.Ink / box;
-    fprintf(stderr, "DBG k=%.3f box=%.1f poisson=%.3f\n", k, box, 1 - std::exp(-k));
     TAggPath path;
     if (vertical) path.AddRect(run.V0, run.U0, run.V1, run.U1);
     else path.AddRect(run.U0, run.V0, run.U1, run.V1);
-    FillPathFaded(ctx, path, colour, adding ? k : 1 - std::exp(-k));
+    FillPathFaded(ctx, path, colour, adding ? k : 1 - std::exp(-1.4 * k));
   }
 }
 
 // The strokes, each grown by its amount on either side, as faded runs.
 void DrawGreekedAa(const TContext& ctx, const TObjekt& p, TColor colour,
-                   int32_t (*grow)(const TContext&, const TObjekt&, const TObjekt&)) {
+                   std::optional<int32_t> (*grow)(const TContext&, const TObjekt&, const TObjekt&)) {
   // Along a turned text the screen's y is the text's direction.
   const bool vertical = (p.SpokeWidth / 90) % 2 != 0;
   std::vector<TStrokeInk> inks;
   inks.reserve(p.Strokes.size());
   for (const TObjektPtr& s : p.Strokes) {
     if (!s || s->Points.size() < 2) continue;
-    const double w = DeviceWidth(ctx, 2.0 * grow(ctx, p, *s) + s->Width, 1);
+    const std::optional<int32_t> g = grow(ctx, p, *s);
+    if (!g) continue;
+    const double w = DeviceWidth(ctx, 2.0 * *g + s->Width, 1);
     double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY, len = 0, px = 0, py = 0;
     for (std::size_t i = 0; i < s->Points.size(); ++i) {
       const double x = WorldToScreenX(ctx, s->Points[i].X), y = WorldToScreenY(ctx, s->Points[i].Y);
@@ -140,15 +149,21 @@ void DrawGreekedAa(const TContext& ctx, const TObjekt& p, TColor colour,
   FillInkRuns(ctx, inks, vertical, colour);
 }
 
-int32_t StrokeGrow(const TContext& ctx, const TObjekt&, const TObjekt&) {
+// What DrawTrack and DrawTrackClearance would grow a stroke by (none: not drawn).
+std::optional<int32_t> StrokeGrow(const TContext& ctx, const TObjekt&, const TObjekt&) {
   return ctx.DrawingSolderMask ? ctx.PrintMaskOffsetOther : 0;
+}
+
+std::optional<int32_t> StrokeClearanceGrow(const TContext&, const TObjekt& p, const TObjekt& s) {
+  if (s.Cutout && s.Selected) return std::nullopt;
+  return s.Cutout || p.Cutout ? 0 : p.Clearance;
 }
 
 }  // namespace
 
 void DrawTextStrokes(const TContext& ctx, TObjekt& p, TGdiCanvas& canvas) {
   if (IsHiddenLabel(p) || CutoutHidden(ctx, p)) return;
-  if (ctx.Antialiasing && Greeked(ctx, p, canvas)) {
+  if (Greeked(ctx, p)) {
     DrawGreekedAa(ctx, p, PenColorOf(canvas), StrokeGrow);
     return;
   }
@@ -163,6 +178,10 @@ void DrawTextStrokes(const TContext& ctx, TObjekt& p, TGdiCanvas& canvas) {
 
 void DrawTextStrokesClearance(const TContext& ctx, TObjekt& p, TGdiCanvas& canvas) {
   if (IsHiddenLabel(p)) return;
+  if (Greeked(ctx, p)) {
+    DrawGreekedAa(ctx, p, PenColorOf(canvas), StrokeClearanceGrow);
+    return;
+  }
   for (TObjektPtr& s : p.Strokes) {
     if (!s) continue;
     TScopedValue clearance(s->Clearance, p.Cutout ? 0 : p.Clearance);
