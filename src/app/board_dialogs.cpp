@@ -15,12 +15,7 @@ void TForm1::InstallBoardDialogs() {
   // Tests bring a scripted dialog; everyone else gets the real one.
   if (!env_.NewBoardDialog) UseNewBoardDialog();
 
-  const THintParts hint = SplitHint(Hint("TB_Info"));
-  QAction* info = toolBar_->addAction(hint.Short != QLatin1String("TB_Info.hint") ? hint.Short
-                                                                                 : QStringLiteral("Info"));
-  info->setObjectName("TB_Info");
-  if (hint.Short != QLatin1String("TB_Info.hint")) info->setStatusTip(hint.Long);
-  connect(info, &QAction::triggered, this, [this] { TB_InfoClick(); });
+  connect(AddToolButton("TB_Info", "Info"), &QAction::triggered, this, [this] { TB_InfoClick(); });
   QAction* item = extrasMenu_->addAction(MenuText("Projektinfo1", "Project &info..."));
   item->setObjectName("Projektinfo1");
   connect(item, &QAction::triggered, this, [this] { TB_InfoClick(); });

@@ -60,14 +60,6 @@ void TBoardMapFrame::mouseReleaseEvent(QMouseEvent* event) {
   if (OnMouseUp) OnMouseUp(event);
 }
 
-void SetControlHint(QWidget* w, const char* name) {
-  const QString hint = Hint(name);
-  if (hint == QLatin1String(name) + QLatin1String(".hint")) return;
-  const THintParts parts = SplitHint(hint);
-  w->setToolTip(parts.Short);
-  w->setStatusTip(parts.Long);
-}
-
 void TForm1::InstallBoardMap() {
   bvPlatinenZoom_ = new QFrame(toolPanel_);
   bvPlatinenZoom_->setObjectName("BV_PlatinenZoom");

@@ -34,9 +34,6 @@ QRect BoardMapFrame(double scale, double zoom, QPoint scroll, QSize client);
 // it when it is larger than the map.
 QPoint DraggedFramePos(QRect frame, QPoint grab, QPoint mouse, QSize mapSize);
 
-// The control's hint from the language tables: tooltip and help line.
-void SetControlHint(QWidget* w, const char* name);
-
 class TBoardMapFrame : public QWidget {
  public:
   explicit TBoardMapFrame(QWidget* parent);

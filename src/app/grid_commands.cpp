@@ -77,9 +77,7 @@ void TForm1::InstallGrid() {
 
   sbRaster_ = new QToolButton(statusPanel2_);
   sbRaster_->setObjectName(QStringLiteral("SB_Raster"));
-  const THintParts hint = SplitHint(Hint("SB_Raster"));
-  sbRaster_->setToolTip(hint.Short);
-  sbRaster_->setStatusTip(hint.Long);
+  SetControlHint(sbRaster_, "SB_Raster");
   statusPanel2_->layout()->addWidget(sbRaster_);
   // The menu opens on the press, as a drop-down does.
   connect(sbRaster_, &QToolButton::pressed, this, [this] { OpenRasterPopup(); });

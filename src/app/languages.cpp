@@ -1,6 +1,7 @@
 #include "app/languages.h"
 
 #include <QFile>
+#include <QWidget>
 #include <QHash>
 #include <array>
 
@@ -128,6 +129,20 @@ THintParts SplitHint(const QString& hint) {
   const qsizetype bar = hint.indexOf('|');
   if (bar < 0) return {hint, hint};
   return {hint.left(bar), hint.mid(bar + 1)};
+}
+
+bool ControlHint(const char* control, THintParts& parts) {
+  const QString hint = Hint(control);
+  if (hint == QLatin1String(control) + QLatin1String(".hint")) return false;
+  parts = SplitHint(hint);
+  return true;
+}
+
+void SetControlHint(QWidget* w, const char* control) {
+  THintParts parts;
+  if (!ControlHint(control, parts)) return;
+  w->setToolTip(parts.Short);
+  w->setStatusTip(parts.Long);
 }
 
 QString FilterToQt(const QString& filter) {

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <cstdint>
 
+class QWidget;
+
 enum : uint8_t {
   LanguageGerman = 0,  // the forms' own texts
   LanguageEnglish = 1,
@@ -56,6 +58,11 @@ struct THintParts {
   QString Long;
 };
 THintParts SplitHint(const QString& hint);
+// The control's hint from the tables; false (and parts untouched) when the
+// tables have none for it.
+bool ControlHint(const char* control, THintParts& parts);
+// Tooltip and help line of a widget from its hint; nothing without one.
+void SetControlHint(QWidget* w, const char* control);
 
 // A file-dialog filter "Desc (*.a)|*.a|All (*.*)|*.*" in Qt's form
 // "Desc (*.a);;All (*.*)". A description without its pattern in parentheses

@@ -45,13 +45,6 @@ const QImage& GripBrush(TGripKind kind, const QColor& face) {
   return img;
 }
 
-void SetHint(QWidget* w, const char* name) {
-  const THintParts hint = SplitHint(Hint(name));
-  if (hint.Short == QString::fromLatin1(name) + ".hint") return;
-  w->setToolTip(hint.Short);
-  w->setStatusTip(hint.Long);
-}
-
 }  // namespace
 
 QString LayerShortName(uint8_t layer, int language) {
@@ -139,7 +132,7 @@ void TForm1::InstallLayerPanel() {
     rb->setObjectName(RadioNames[layer]);
     rb->setProperty("Tag", int(layer));
     rb->setFocusPolicy(Qt::NoFocus);
-    SetHint(rb, RadioNames[layer]);
+    SetControlHint(rb, RadioNames[layer]);
     connect(rb, &QRadioButton::clicked, this, [this, layer] { RB_K1Click(layer); });
     layerRadio_[layer] = rb;
     auto* sb = new QToolButton(gpLayer_);
@@ -149,7 +142,7 @@ void TForm1::InstallLayerPanel() {
     sb->setChecked(true);
     sb->setAutoRaise(true);
     sb->setFocusPolicy(Qt::NoFocus);
-    SetHint(sb, ButtonNames[layer]);
+    SetControlHint(sb, ButtonNames[layer]);
     connect(sb, &QToolButton::clicked, this, [this, layer] { SB_K1Click(layer); });
     layerButton_[layer] = sb;
   }
@@ -157,7 +150,7 @@ void TForm1::InstallLayerPanel() {
   layerInfoButton_->setObjectName("SB_LayerInfo");
   layerInfoButton_->setText(QStringLiteral("i"));
   layerInfoButton_->setAutoRaise(true);
-  SetHint(layerInfoButton_, "SB_LayerInfo");
+  SetControlHint(layerInfoButton_, "SB_LayerInfo");
   // The form is laid out with the inner layers shown; the start hides them
   // when the first board has none.
   layerColumnWidth_.fill(ColumnWidth);
@@ -169,14 +162,8 @@ void TForm1::InstallLayerPanel() {
   static_cast<QBoxLayout*>(statusPanel1_->layout())->addStretch(1);
   SizeLayerButtonGlyphs();
 
-  transparentAction_ = toolBar_->addAction(QStringLiteral("Transparent"));
-  transparentAction_->setObjectName("TB_Transparent");
+  transparentAction_ = AddToolButton("TB_Transparent", "Transparent");
   transparentAction_->setCheckable(true);
-  const THintParts hint = SplitHint(Hint("TB_Transparent"));
-  if (hint.Short != QLatin1String("TB_Transparent.hint")) {
-    transparentAction_->setText(hint.Short);
-    transparentAction_->setStatusTip(hint.Long);
-  }
   connect(transparentAction_, &QAction::triggered, this, [this](bool down) { TB_TransparentClick(down); });
 }
 

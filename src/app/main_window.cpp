@@ -208,9 +208,7 @@ void TForm1::MakeHooks() {
   // While the window is hidden the scroll bars have no ranges and cannot hold
   // a position: the context keeps it until they can.
   hooks_.StoreView = [this](TPlatine& board) {
-    if (scrollBox_->isVisible())
-      ctx_.MainScrollPos = {scrollBox_->horizontalScrollBar()->value(),
-                            scrollBox_->verticalScrollBar()->value()};
+    SyncScrollContext();
     StoreTemplateState(board);
   };
   hooks_.RestoreView = [this](const TPlatine& board) {
@@ -459,8 +457,6 @@ void TForm1::ApplyScrollPosition() {
   SyncScrollContext();
 }
 
-void TForm1::ResizeView() { UpdateViewSize(); }
-
 void TForm1::RepaintView() {
   repaintAll_ = true;
   if (paintBox_) paintBox_->update();
@@ -554,17 +550,9 @@ void TForm1::BuildMenus() {
   toolBar_ = toolBar;
   toolBar->setObjectName("ToolBar1");
   toolBar->setMovable(false);
-  auto button = [this, toolBar](const char* name, const char* fallback, auto slot) {
-    const THintParts hint = SplitHint(Hint(name));
-    const bool haveHint = hint.Short != QString::fromLatin1(name) + ".hint";
-    QAction* a = toolBar->addAction(haveHint ? hint.Short : QString::fromUtf8(fallback));
-    a->setObjectName(name);
-    a->setStatusTip(haveHint ? hint.Long : QString());
-    connect(a, &QAction::triggered, this, slot);
-  };
-  button("TB_Neu", "New", [this] { SB_NeuClick(); });
-  button("TB_Open", "Open", [this] { SB_LoadClick(); });
-  button("TB_Save", "Save", [this] { SB_SaveClick(); });
+  connect(AddToolButton("TB_Neu", "New"), &QAction::triggered, this, [this] { SB_NeuClick(); });
+  connect(AddToolButton("TB_Open", "Open"), &QAction::triggered, this, [this] { SB_LoadClick(); });
+  connect(AddToolButton("TB_Save", "Save"), &QAction::triggered, this, [this] { SB_SaveClick(); });
 
   QMenu* boardMenu = menuBar()->addMenu(MenuText("Platine1", "&Board"));
   boardMenu->setObjectName("Platine1");
@@ -573,6 +561,15 @@ void TForm1::BuildMenus() {
   extrasMenu_ = menuBar()->addMenu(MenuText("Extras1", "&Extras"));
   extrasMenu_->setObjectName("Extras1");
   add(extrasMenu_, "BohrungenAuflisten1", "&List drill holes...", [this] { BohrungenAuflisten1Click(); });
+}
+
+QAction* TForm1::AddToolButton(const char* name, const char* fallback) {
+  THintParts hint{QString::fromUtf8(fallback), QString()};
+  ControlHint(name, hint);
+  QAction* a = toolBar_->addAction(hint.Short);
+  a->setObjectName(name);
+  a->setStatusTip(hint.Long);
+  return a;
 }
 
 QString DialogFilter(const char* dialog, int language) {

@@ -144,8 +144,6 @@ class TForm1 : public QMainWindow {
   static QString FirstBoardName(int language);
   // Tabs from the board list, with the change signal blocked.
   void SyncTabs();
-  // The paint box takes the board's size at the zoom; the view repaints.
-  void ResizeView();
   // The scroll bars take the context's scroll position, as far as they can.
   void ApplyScrollPosition();
   void RepaintView();
@@ -187,6 +185,9 @@ class TForm1 : public QMainWindow {
   void CreateTimers();
   void BuildMenus();
   void BuildBoardMenu(QMenu* menu);
+  // A button of the tool bar: its hint's short part as text (fallback without
+  // one), the long part on the help line.
+  QAction* AddToolButton(const char* name, const char* fallback);
   void ReadMainSettings();
   void WriteMainSettings();
   void MakeHooks();

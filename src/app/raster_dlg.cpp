@@ -63,18 +63,6 @@ QValidator::State TGridTextValidator::validate(QString& input, int&) const {
   return AcceptGridText(input, sep_) ? Acceptable : Invalid;
 }
 
-double GridValueToMm(double value, int unit) {
-  if (unit == GridUnitMicrometre) return value / 1000;
-  if (unit == GridUnitMil) return value * 25.4 / 1000;
-  return value;
-}
-
-double GridValueFromMm(double mm, int unit) {
-  if (unit == GridUnitMicrometre) return mm * 1000;
-  if (unit == GridUnitMil) return mm / 25.4 * 1000;
-  return mm;
-}
-
 QString ConvertGridText(const QString& text, int fromUnit, int toUnit, QChar sep) {
   const std::optional<double> v = TypedNumber(text, sep);
   if (!v) return text;

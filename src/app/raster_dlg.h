@@ -35,9 +35,6 @@ struct TRasterDlgEnv {
 // with the separator. Returns false when the key is refused.
 bool AcceptGridText(QString& text, QChar sep);
 
-// A typed value between the unit box's units (0 mm, 1 µm, 2 mil).
-double GridValueToMm(double value, int unit);
-double GridValueFromMm(double mm, int unit);
 // The text of the edit after the unit box changed from one unit to another:
 // the value converted, to 4 decimals and at most 6 significant digits so
 // that it can still be typed and stored. A text that is no number stays.

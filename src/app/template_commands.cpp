@@ -126,19 +126,13 @@ void TForm1::InstallTemplates() {
   QAction* item = optionsMenu_->addAction(MenuText("Vorlage1", "&Template..."));
   item->setObjectName("Vorlage1");
   connect(item, &QAction::triggered, this, [this] { Vorlage1Click(); });
-  const THintParts hint = SplitHint(Hint("TB_Vorlage"));
-  QAction* tool = toolBar_->addAction(hint.Short);
-  tool->setObjectName("TB_Vorlage");
-  tool->setStatusTip(hint.Long);
-  connect(tool, &QAction::triggered, this, [this] { Vorlage1Click(); });
+  connect(AddToolButton("TB_Vorlage", "Template"), &QAction::triggered, this, [this] { Vorlage1Click(); });
 
   sbNurVorlage_ = new THoldButton(statusPanel3_, "SB_NurVorlage");
   sbHideVorlage_ = new THoldButton(statusPanel3_, "SB_HideVorlage");
   for (auto [button, key, only] : {std::tuple{sbNurVorlage_, "SB_NurVorlage", true},
                                    std::tuple{sbHideVorlage_, "SB_HideVorlage", false}}) {
-    const THintParts h = SplitHint(Hint(key));
-    button->setToolTip(h.Short);
-    button->setStatusTip(h.Long);
+    SetControlHint(button, key);
     button->setIcon(HoldGlyph(only));
     button->setFixedWidth(TemplatePanelWidth / 2);
     button->hide();

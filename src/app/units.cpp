@@ -2,7 +2,7 @@
 #include <QToolButton>
 #include <utility>
 
-#include "app/board_map.h"
+#include "app/languages.h"
 #include "app/main_window.h"
 #include "controls/kvb_spin_edit.h"
 

@@ -53,6 +53,18 @@ bool IsNumberText(const QString& s, QChar sep) {
 
 }  // namespace
 
+double GridValueToMm(double value, int unit) {
+  if (unit == GridUnitMicrometre) return value / 1000;
+  if (unit == GridUnitMil) return value * 25.4 / 1000;
+  return value;
+}
+
+double GridValueFromMm(double mm, int unit) {
+  if (unit == GridUnitMicrometre) return mm * 1000;
+  if (unit == GridUnitMil) return mm / 25.4 * 1000;
+  return mm;
+}
+
 std::optional<double> TryDecodeGridTag(int32_t tag) {
   if (tag < SmallestTag || tag > LargestTag) return std::nullopt;
   const QString digits = QString::number(tag);
@@ -66,9 +78,7 @@ std::optional<double> TryDecodeGridTag(int32_t tag) {
   bool ok = false;
   double v = s.toDouble(&ok);  // always the C locale
   if (!ok || !(v > 0)) return std::nullopt;
-  if (unit == 2) v = v / 1000;
-  else if (unit == 3) v = v * 25.4 / 1000;
-  return v;
+  return GridValueToMm(v, unit - 1);
 }
 
 double DecodeGridTag(int32_t tag) { return TryDecodeGridTag(tag).value_or(0.0); }

@@ -27,6 +27,10 @@ inline constexpr const char* MillimetreSymbol = "mm";
 inline constexpr const char* MicrometreSymbol = "\u00B5m";
 inline constexpr const char* MilSymbol = "mil";
 
+// A value between the unit box's units (0 mm, 1 µm, 2 mil).
+double GridValueToMm(double value, int unit);
+double GridValueFromMm(double mm, int unit);
+
 // The built-in pitches: the inch-based group and the metric one.
 extern const std::array<int32_t, 8> InchGridTags;
 extern const std::array<int32_t, 11> MetricGridTags;

@@ -391,7 +391,7 @@ TEST_F(TFormFixture, ScreenshotOfASampleBoard) {
   f.show();
   f.TabSet()->setCurrentIndex(0);
   f.Context().ViewZoom = 0.0006;
-  f.ResizeView();
+  f.UpdateViewSize();
   QCoreApplication::processEvents();
   const QImage shot = f.grab().toImage();
   ASSERT_FALSE(shot.isNull());

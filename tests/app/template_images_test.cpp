@@ -569,7 +569,7 @@ TEST_F(TTemplateForm, MonochromePictureShowsItsColourOnTheBackground) {
   ASSERT_FALSE(d.Bitmap1.isNull());
   d.P_Farbe1->SetColor(0x0000FF);
   ctx.ViewZoom = 0.002;  // 600 dpi: a picture pixel is 0.847 view pixels
-  f.ResizeView();
+  f.UpdateViewSize();
   ctx.MainScrollPos = {0, 0};
   f.ApplyScrollPosition();
   const QRgb red = qRgb(255, 0, 0);
@@ -660,7 +660,7 @@ TEST_F(TTemplateForm, ElementsOnlyHidesTheTemplatesWhileHeld) {
   d.CB_Vorlage2->setChecked(false);
   d.P_Farbe1->SetColor(0x0000FF);
   ctx.ViewZoom = 0.002;
-  f.ResizeView();
+  f.UpdateViewSize();
   f.UpdateTemplateButtons();
   QToolButton* hide = Button(f, "SB_HideVorlage");
   ASSERT_FALSE(hide->isHidden());
@@ -722,7 +722,7 @@ TEST_F(TTemplateForm, TemplateOnlyShowsThePictureWithoutTheLayers) {
   d.DateiLaden(1, scan);
   d.P_Farbe1->SetColor(0x0000FF);
   ctx.ViewZoom = 0.002;
-  f.ResizeView();
+  f.UpdateViewSize();
   f.UpdateTemplateButtons();
   const QRect onTrack(40, 112, 50, 16);
   const QRgb trackColour = ToQColor(ctx.LayerColors[LayerC1]).rgb();
