@@ -8,17 +8,17 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <thread>
 #include <vector>
 
 #include "model/project_reader_detail.h"
+#include "model/work_parts.h"
 
 namespace projectfile {
 namespace {
 
-constexpr size_t HugePage = size_t(2) << 20;
+constexpr size_t SliceAlign = size_t(2) << 20;
 constexpr size_t MinSliceBytes = size_t(32) << 20;
-constexpr size_t MaxSlices = 8;
+constexpr unsigned MaxSlices = 8;
 
 // [from, to) of the file at data + from; false on an error or a short read.
 bool ReadSlice(int fd, char* data, size_t from, size_t to) {
@@ -35,24 +35,13 @@ bool ReadSlice(int fd, char* data, size_t from, size_t to) {
 // is small, or a slice could not be read whole (the caller then reads it all
 // again in order, which also reports the error).
 bool ReadInSlices(QFile& file, char* data, size_t size) {
-  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  const size_t slices = std::min({cores, MaxSlices, size / MinSliceBytes});
+  const unsigned slices = WorkPartCount(size, MinSliceBytes, MaxSlices);
   const int fd = file.handle();
   if (slices < 2 || fd < 0) return false;
   std::vector<char> done(slices, 0);
-  // Slices end on huge-page boundaries, so no page is faulted in by two threads.
-  auto bound = [&](size_t k) { return k == slices ? size : size / slices * k / HugePage * HugePage; };
-  auto read = [&](size_t k) { done[k] = ReadSlice(fd, data, bound(k), bound(k + 1)); };
-  std::vector<std::thread> threads;
-  threads.reserve(slices - 1);
-  size_t k = 1;
-  try {
-    for (; k < slices; ++k) threads.emplace_back(read, k);
-  } catch (...) {  // no more threads: the rest is read here
-  }
-  for (size_t rest = k; rest < slices; ++rest) read(rest);
-  read(0);
-  for (std::thread& t : threads) t.join();
+  // Slices end on aligned boundaries, so no page is faulted in by two threads.
+  auto bound = [&](size_t k) { return k == slices ? size : size / slices * k / SliceAlign * SliceAlign; };
+  RunWorkParts(slices, [&](unsigned k) { done[k] = ReadSlice(fd, data, bound(k), bound(k + 1)); });
   return std::find(done.begin(), done.end(), 0) == done.end();
 }
 
@@ -64,7 +53,7 @@ TFileBuffer::~TFileBuffer() {
 
 bool TFileBuffer::ReadAll(QFile& file) {
   const qint64 size = file.size();
-  const size_t unit = size >= qint64(4 * HugePage) ? HugePage : 4096;
+  constexpr size_t unit = 4096;
   if (size > 0) {
     mapSize_ = (size_t(size) + unit - 1) / unit * unit;
     map_ = mmap(nullptr, mapSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

@@ -13,6 +13,7 @@
 
 #include "model/layers.h"
 #include "model/project_reader_detail.h"
+#include "model/work_parts.h"
 
 namespace projectfile {
 namespace {
@@ -32,10 +33,7 @@ constexpr unsigned MaxRuns = 8;
 // the size of their file heads.
 constexpr size_t MemoryPerFileByte = 4;
 
-unsigned RunCount(int32_t n) {
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  return std::min({cores, MaxRuns, unsigned(std::max(1, n / MinObjektsPerRun))});
-}
+unsigned RunCount(int32_t n) { return WorkPartCount(size_t(std::max(0, n)), MinObjektsPerRun, MaxRuns); }
 
 // Walks the objects by their counts alone, to find where the runs begin.
 // Refuses nothing: false where the walk leaves the data or meets a count the

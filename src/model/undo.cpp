@@ -7,12 +7,12 @@
 #include <exception>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "model/board_list.h"
+#include "model/work_parts.h"
 
 namespace {
 
@@ -211,39 +211,6 @@ void CopyRange(TObjektList& dest, TObjektList& source, std::size_t first, std::s
 // memory, and one core cannot keep enough of it in flight. Below this many
 // objects per range a thread costs more than it saves.
 constexpr std::size_t kMinObjektsPerRange = 16384;
-constexpr unsigned kMaxRanges = 8;
-
-unsigned RangeCount(std::size_t n) {
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  return static_cast<unsigned>(
-      std::min<std::size_t>({cores, kMaxRanges, std::max<std::size_t>(1, n / kMinObjektsPerRange)}));
-}
-
-// Runs part(k) for k in 0..parts-1, the first on this thread; the first
-// exception thrown by any part is thrown here once all have finished.
-template <typename TPart>
-void RunInParallel(unsigned parts, TPart part) {
-  std::vector<std::exception_ptr> errors(parts);
-  auto run = [&](unsigned k) {
-    try {
-      part(k);
-    } catch (...) {
-      errors[k] = std::current_exception();
-    }
-  };
-  std::vector<std::thread> threads;
-  threads.reserve(parts - 1);
-  unsigned k = 1;
-  try {
-    for (; k < parts; ++k) threads.emplace_back(run, k);
-  } catch (...) {  // no more threads: the rest runs here
-  }
-  for (unsigned rest = k; rest < parts; ++rest) run(rest);
-  run(0);
-  for (std::thread& t : threads) t.join();
-  for (const std::exception_ptr& e : errors)
-    if (e) std::rethrow_exception(e);
-}
 
 // Copies of all of source, appended to dest or replacing its objects (whose
 // records are then reused), linked among themselves. The copies' records are
@@ -258,7 +225,7 @@ void CopyWholeList(TObjektList& dest, TObjektList& source, TCopyMode mode) {
   const std::size_t reused = dest.size();  // records below this index are renewed
   dest.reserve(first + n);
   while (dest.size() < first + n) dest.push_back(NewObjekt());
-  const unsigned ranges = RangeCount(n);
+  const unsigned ranges = WorkPartCount(n, kMinObjektsPerRange);
   if (ranges < 2) {
     std::optional<TCopyMap> map;
     CopyRange(dest, source, first, reused, 0, n, mode, [&]() -> const TCopyMap& {
@@ -268,7 +235,7 @@ void CopyWholeList(TObjektList& dest, TObjektList& source, TCopyMode mode) {
   } else {
     TCopyMap map(n);
     MapWholeBatch(map, source, dest, first);
-    RunInParallel(ranges, [&](unsigned k) {
+    RunWorkParts(ranges, [&](unsigned k) {
       CopyRange(dest, source, first, reused, n * k / ranges, n * (k + 1) / ranges, mode,
                 [&]() -> const TCopyMap& { return map; });
     });
