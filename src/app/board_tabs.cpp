@@ -5,6 +5,7 @@
 #include <QTabBar>
 #include <array>
 
+#include "app/languages.h"
 #include "app/main_window.h"
 #include "model/board_list.h"
 #include "model/undo.h"
@@ -17,10 +18,6 @@ constexpr std::array<char16_t, 32> Cp1252High{
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-QString Pick(int language, const char* de, const char* en, const char* fr) {
-  return QString::fromUtf8(language == 2 ? fr : language == 1 ? en : de);
-}
 
 }  // namespace
 
@@ -54,24 +51,24 @@ QString BoardNameFromFile(const std::string& name) {
 }
 
 QString TBoardTexts::BoardAdded(const QString& name, int language) {
-  return Pick(language, "Eine neue Platine namens \"%1\" wurde hinzugefügt.",
+  return PickText(language, "Eine neue Platine namens \"%1\" wurde hinzugefügt.",
               "A new Board named \"%1\" was added.", "Une nouvelle carte nommée \"%1\" a été ajoutée.")
       .arg(name);
 }
 
 QString TBoardTexts::DeleteBoard(const QString& name, int language) {
-  return Pick(language, "Platine \"%1\" löschen?", "Delete board \"%1\" ?", "Effacer carte \"%1\" ?")
+  return PickText(language, "Platine \"%1\" löschen?", "Delete board \"%1\" ?", "Effacer carte \"%1\" ?")
       .arg(name);
 }
 
 QString TBoardTexts::LastBoard(int language) {
-  return Pick(language, "Ein Projekt muss mindestens eine Platine enthalten.",
+  return PickText(language, "Ein Projekt muss mindestens eine Platine enthalten.",
               "A project must at least contains one board.",
               "Un projet doit contenir au moins une carte.");
 }
 
 QString TForm1::FirstBoardName(int language) {
-  return Pick(language, "Platine 1", "Board 1", "Carte 1");
+  return PickText(language, "Platine 1", "Board 1", "Carte 1");
 }
 
 void TForm1::SyncTabs() {

@@ -51,6 +51,11 @@ inline QString Hint(const char* control) { return Text(QString::fromLatin1(contr
 inline QString Filter(const char* dialog) { return Text(QString::fromLatin1(dialog) + ".filter"); }
 inline QString Msg(const char* id) { return Text("msg." + QString::fromLatin1(id)); }
 
+// One of a text's three forms (UTF-8) for language 0 German, 1 English, 2 French.
+inline QString PickText(int language, const char* de, const char* en, const char* fr) {
+  return QString::fromUtf8(language == 2 ? fr : language == 1 ? en : de);
+}
+
 // A hint "short|long": the tooltip is the short part, the help line the long
 // one. A hint without a bar is both.
 struct THintParts {

@@ -194,12 +194,12 @@ void TForm1::InstallViewParts() {
 }
 
 void TForm1::StartViewParts() {
-  // What the settings decide once they are read.
+  // What the settings decide once they are read; the unit sets the grid
+  // button as well.
   SetUnits();
   ShowBoardMap(settings_.ShowBoardMap);
   UpdateLayerButtons();
   UpdateInnerLayerControls();
-  SetGrid(ctx_.GridPitch);
   UpdateTemplateButtons();
   UpdateBoardMap();
 }

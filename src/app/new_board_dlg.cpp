@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/languages.h"
 #include "controls/kvb_spin_edit.h"
 #include "model/geometry.h"
 
@@ -66,7 +67,7 @@ constexpr TCaption Captions[] = {
 QString CaptionText(const char* name, int language) {
   for (const TCaption& c : Captions)
     if (qstrcmp(c.Name, name) == 0)
-      return QString::fromUtf8(language == 2 ? c.Fr : language == 1 ? c.En : c.De);
+      return PickText(language, c.De, c.En, c.Fr);
   return QString::fromLatin1(name);
 }
 

@@ -8,16 +8,13 @@
 #include <QMenu>
 #include <QTimer>
 
+#include "app/languages.h"
 #include "app/main_window.h"
 #include "app/wait_cursor.h"
 #include "model/board_list.h"
 #include "model/project_file.h"
 
 namespace {
-
-QString Pick(int language, const char* de, const char* en, const char* fr) {
-  return QString::fromUtf8(language == 2 ? fr : language == 1 ? en : de);
-}
 
 QString FolderOf(const QString& fileName) { return QFileInfo(fileName).absolutePath(); }
 
@@ -50,23 +47,23 @@ QString AutoSaveTargetName(const QString& boardFileName) {
 }
 
 QString TProjectTexts::SaveChanges(int language) {
-  return Pick(language, "Änderungen speichern?", "Save changes?",
+  return PickText(language, "Änderungen speichern?", "Save changes?",
               "Voulez-vous enregistrer les modifications apportées au fichier avant de quitter le "
               "logiciel ?");
 }
 
-QString TProjectTexts::OpenTitle(int language) { return Pick(language, "Öffnen", "Open", "Ouvrir"); }
+QString TProjectTexts::OpenTitle(int language) { return PickText(language, "Öffnen", "Open", "Ouvrir"); }
 
 QString TProjectTexts::FileNotFound(int language) {
-  return Pick(language, "Datei nicht gefunden!", "File not found!", "Fichier non trouvé");
+  return PickText(language, "Datei nicht gefunden!", "File not found!", "Fichier non trouvé");
 }
 
 QString TProjectTexts::RecentNotFound(int language) {
-  return Pick(language, "Datei nicht gefunden", "File not found", "Fichier non trouvé !");
+  return PickText(language, "Datei nicht gefunden", "File not found", "Fichier non trouvé !");
 }
 
 QString TProjectTexts::KeepOldFile(int language) {
-  return Pick(language,
+  return PickText(language,
               "Die Datei wird mit der neuen Dateiendung \".kvb6\" gespeichert.\r\r"
               "Möchten Sie die ältere Originaldatei behalten?",
               "The file will be saved with the new file extension \".kvb6\".\r\r"
@@ -76,7 +73,7 @@ QString TProjectTexts::KeepOldFile(int language) {
 }
 
 QString TProjectTexts::CannotDelete(const QString& oldName, int language) {
-  return Pick(language, "Die Datei \"%1\" konnte nicht gelöscht werden.",
+  return PickText(language, "Die Datei \"%1\" konnte nicht gelöscht werden.",
               "Could not delete file \"%1\".", "Il est impossible d’effacer le fichier \"%1\".")
       .arg(oldName);
 }
@@ -84,14 +81,14 @@ QString TProjectTexts::CannotDelete(const QString& oldName, int language) {
 QString TProjectTexts::AutoSaveHelp(int) { return QStringLiteral("Autosave..."); }
 
 QString TProjectTexts::NameTooLong(const QString& fileName, int language) {
-  return Pick(language, "Der Dateiname ist länger als 255 Zeichen:\r%1",
+  return PickText(language, "Der Dateiname ist länger als 255 Zeichen:\r%1",
               "The file name is longer than 255 characters:\r%1",
               "Le nom du fichier dépasse 255 caractères :\r%1")
       .arg(fileName);
 }
 
 QString TProjectTexts::LayerSwapNotice(int language) {
-  return Pick(language,
+  return PickText(language,
               "Dieses Layout wurde mit einer älteren Version erstellt.\r\r"
               "Die Elemente der Kupferlagen C1 und C2 werden vertauscht,\r"
               "wegen der neuen Lagenstruktur.",
@@ -104,7 +101,7 @@ QString TProjectTexts::LayerSwapNotice(int language) {
 }
 
 QString TProjectTexts::FileFilter(int language) {
-  return Pick(language, "Korvane-Dateien (*.kvb6 *.kvb);;Alle Dateien (*)",
+  return PickText(language, "Korvane-Dateien (*.kvb6 *.kvb);;Alle Dateien (*)",
               "Korvane files (*.kvb6 *.kvb);;All files (*)",
               "Fichiers Korvane (*.kvb6 *.kvb);;Tous les fichiers (*)");
 }
@@ -358,7 +355,7 @@ void TForm1::SB_SaveClick() {
 
 void TForm1::SaveBoardFileAs() {
   if (EraseOverlays) EraseOverlays();
-  TFileRequest request{Pick(language_, "Speichern unter", "Save as", "Enregistrer sous"),
+  TFileRequest request{PickText(language_, "Speichern unter", "Save as", "Enregistrer sous"),
                        DialogFolder(), QFileInfo(BoardFileName).fileName(),
                        QString::fromLatin1(CurrentExtension), DialogFilter("SaveDialog", language_)};
   const QString chosen = env_.Prompts.SaveFile ? env_.Prompts.SaveFile(this, request) : QString();

@@ -11,12 +11,9 @@
 #include <QVBoxLayout>
 
 #include "app/board_tabs.h"
+#include "app/languages.h"
 
 namespace {
-
-QString Pick(int language, const char* de, const char* en, const char* fr) {
-  return QString::fromUtf8(language == 2 ? fr : language == 1 ? en : de);
-}
 
 // Characters the memo's text takes in the file: each line break is two.
 int FileLength(const QString& text) { return int(text.size() + text.count(QLatin1Char('\n'))); }
@@ -41,7 +38,7 @@ TProjektInfoDlg::TProjektInfoDlg(TDialogEnv env, QWidget* parent)
   setObjectName("TProjektInfoDlg");
   setModal(true);
   const int lang = env_.Language;
-  setWindowTitle(Pick(lang, "Projekt-Info", "Project info", "Infos Projet"));
+  setWindowTitle(PickText(lang, "Projekt-Info", "Project info", "Infos Projet"));
   auto* outer = new QVBoxLayout(this);
   auto* g = new QGridLayout();
   const auto label = [this](const char* name, const QString& text) {
@@ -55,10 +52,10 @@ TProjektInfoDlg::TProjektInfoDlg(TDialogEnv env, QWidget* parent)
     e->setMaxLength(ProjektInfoLineLimit);
     return e;
   };
-  Label1 = label("Label1", Pick(lang, "Titel:", "Title:", "Titre:"));
-  Label2 = label("Label2", Pick(lang, "Autor:", "Author:", "Auteur:"));
-  Label3 = label("Label3", Pick(lang, "Firma:", "Company:", "Société:"));
-  Label4 = label("Label4", Pick(lang, "Kommentar:", "Comment:", "Commentaires:"));
+  Label1 = label("Label1", PickText(lang, "Titel:", "Title:", "Titre:"));
+  Label2 = label("Label2", PickText(lang, "Autor:", "Author:", "Auteur:"));
+  Label3 = label("Label3", PickText(lang, "Firma:", "Company:", "Société:"));
+  Label4 = label("Label4", PickText(lang, "Kommentar:", "Comment:", "Commentaires:"));
   E_Titel = edit("E_Titel");
   E_Autor = edit("E_Autor");
   E_Firma = edit("E_Firma");
@@ -78,7 +75,7 @@ TProjektInfoDlg::TProjektInfoDlg(TDialogEnv env, QWidget* parent)
   OKBtn = new QPushButton(QStringLiteral("OK"), this);
   OKBtn->setObjectName("OKBtn");
   OKBtn->setDefault(true);
-  CancelBtn = new QPushButton(Pick(lang, "Abbrechen", "Cancel", "Annuler"), this);
+  CancelBtn = new QPushButton(PickText(lang, "Abbrechen", "Cancel", "Annuler"), this);
   CancelBtn->setObjectName("CancelBtn");
   buttons->addWidget(OKBtn);
   buttons->addWidget(CancelBtn);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/languages.h"
 #include "model/grid_tag.h"
 #include "model/types.h"
 #include "production/dialogs/dialog_texts.h"
@@ -19,12 +20,7 @@ namespace {
 constexpr int MaxPlainChars = 6;
 constexpr int MaxSeparatorChars = 7;
 
-// The dialogs' own texts: German (the forms'), English, French.
-QString Tr(int language, const char* de, const char* en, const char* fr) {
-  return QString::fromUtf8(language == 1 ? en : language == 2 ? fr : de);
-}
-
-QString CancelText(int language) { return Tr(language, "&Abbrechen", "&Cancel", "&Annuler"); }
+QString CancelText(int language) { return PickText(language, "&Abbrechen", "&Cancel", "&Annuler"); }
 
 bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
@@ -85,7 +81,7 @@ TRasterDlg::TRasterDlg(TRasterDlgEnv env, QWidget* parent)
       sep_(env_.DecimalSeparator.isNull() ? SystemSeparator() : env_.DecimalSeparator) {
   setObjectName(QStringLiteral("TRasterDlg"));
   const int lang = env_.Language;
-  setWindowTitle(Tr(lang, "Neues Raster", "New grid", "Nouvelle grille"));
+  setWindowTitle(PickText(lang, "Neues Raster", "New grid", "Nouvelle grille"));
   E_Raster = new QLineEdit(this);
   E_Raster->setObjectName(QStringLiteral("E_Raster"));
   E_Raster->setValidator(new TGridTextValidator(sep_, E_Raster));
@@ -150,9 +146,9 @@ QString TRasterDlg::LimitMessage(bool below) const {
   const int unit = std::clamp(CB_Einheit->currentIndex(), 0, 2);
   const QString limit = QString::fromUtf8(below ? minimum[unit] : maximum[unit]);
   const QString text =
-      below ? Tr(env_.Language, "Das Raster darf nicht kleiner sein als %1.",
+      below ? PickText(env_.Language, "Das Raster darf nicht kleiner sein als %1.",
                  "The grid pitch must be at least %1.", "Le pas de la grille doit être d'au moins %1.")
-            : Tr(env_.Language, "Das Raster darf nicht größer sein als %1.",
+            : PickText(env_.Language, "Das Raster darf nicht größer sein als %1.",
                  "The grid pitch must not be larger than %1.", "Le pas de la grille ne doit pas dépasser %1.");
   return text.arg(limit);
 }
@@ -175,12 +171,12 @@ TRasterHotkeysDlg::TRasterHotkeysDlg(TRasterDlg* rasterDlg, const TRasterDlgEnv&
     : QDialog(parent), rasterDlg_(rasterDlg) {
   setObjectName(QStringLiteral("TRasterHotkeysDlg"));
   const int lang = env.Language;
-  setWindowTitle(Tr(lang, "Rasterwerte für Tasten 1..9", "Grid values for Keys 1..9",
+  setWindowTitle(PickText(lang, "Rasterwerte für Tasten 1..9", "Grid values for Keys 1..9",
                     "Valeurs de grille pour touches 1..9"));
   auto* grid = new QGridLayout();
-  auto* keyHead = new QLabel(Tr(lang, "Taste", "Key", "Touche"), this);
+  auto* keyHead = new QLabel(PickText(lang, "Taste", "Key", "Touche"), this);
   keyHead->setObjectName(QStringLiteral("Label1"));
-  auto* gridHead = new QLabel(Tr(lang, "Raster", "Grid", "Grille"), this);
+  auto* gridHead = new QLabel(PickText(lang, "Raster", "Grid", "Grille"), this);
   gridHead->setObjectName(QStringLiteral("Label2"));
   grid->addWidget(keyHead, 0, 0);
   grid->addWidget(gridHead, 0, 1);
@@ -190,7 +186,7 @@ TRasterHotkeysDlg::TRasterHotkeysDlg(TRasterDlg* rasterDlg, const TRasterDlgEnv&
     L[size_t(i)]->setObjectName(QStringLiteral("L_%1").arg(i + 1));
     L[size_t(i)]->setMinimumWidth(110);
     grid->addWidget(L[size_t(i)], i + 1, 1);
-    SB[size_t(i)] = new QPushButton(Tr(lang, "Ändern...", "Change...", "Changer..."), this);
+    SB[size_t(i)] = new QPushButton(PickText(lang, "Ändern...", "Change...", "Changer..."), this);
     SB[size_t(i)]->setObjectName(QStringLiteral("SB_%1").arg(i + 1));
     grid->addWidget(SB[size_t(i)], i + 1, 2);
     connect(SB[size_t(i)], &QPushButton::clicked, this, [this, i] { SBClick(i); });
