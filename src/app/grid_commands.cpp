@@ -188,8 +188,15 @@ void TForm1::LoadUserGrids(const TIniFile& ini) {
   for (int i = 0;; ++i) {
     const int tag = ini.ReadInteger(UserGridSection, QStringLiteral("T%1").arg(i), UserGridEnd);
     if (tag == UserGridEnd) break;
-    // A value that is no pitch would be a grid of nothing: it is passed over.
-    if (tag >= 0 && TryDecodeGridTag(tag)) InsertUserGrid(tag, nullptr);
+    // A value that is no pitch would be a grid of nothing: it is passed over
+    // and told at start with the other settings problems.
+    if (tag >= 0 && TryDecodeGridTag(tag))
+      InsertUserGrid(tag, nullptr);
+    else
+      startProblems_ << QStringLiteral("[%1] T%2: %3 is no grid pitch; it is left out")
+                            .arg(UserGridSection)
+                            .arg(i)
+                            .arg(tag);
   }
 }
 

@@ -374,6 +374,20 @@ TEST_F(GridForm, OwnGridsSurviveARestart) {
   EXPECT_EQ(Tags(again.GridMenus().UserGridActions()), (std::vector<int32_t>{10000505, 30001000}));
 }
 
+TEST_F(GridForm, OwnGridsThatAreNoPitchAreToldAtStart) {
+  QDir().mkpath(Path("settings"));
+  {
+    QFile ini(Path("settings/") + SettingsFileName);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[R_POPUP]\r\nT0=10000505\r\nT1=123\r\nT2=10002545\r\n");
+  }
+  TForm1& f = MakeForm();
+  EXPECT_EQ(Tags(f.GridMenus().UserGridActions()), (std::vector<int32_t>{10000505, 10002545}));
+  f.show();
+  ASSERT_EQ(script.Messages.size(), 1u);
+  EXPECT_TRUE(script.Messages[0].Text.contains("[R_POPUP] T1: 123")) << script.Messages[0].Text.toStdString();
+}
+
 TEST_F(GridForm, AddingAnOwnGridKeepsOrderAndChoosesAnEqualOne) {
   TForm1& f = MakeForm();
   f.LoadUserGrids(IniWith("[R_POPUP]\nT0=10000010\nT1=10002545\n"));
