@@ -52,7 +52,8 @@ QString BoardNameFromFile(const std::string& name) {
 
 QString TBoardTexts::BoardAdded(const QString& name, int language) {
   return PickText(language, "Eine neue Platine namens \"%1\" wurde hinzugefügt.",
-              "A new Board named \"%1\" was added.", "Une nouvelle carte nommée \"%1\" a été ajoutée.")
+                  "A new Board named \"%1\" was added.",
+                  "Une nouvelle carte nommée \"%1\" a été ajoutée.")
       .arg(name);
 }
 
@@ -63,8 +64,8 @@ QString TBoardTexts::DeleteBoard(const QString& name, int language) {
 
 QString TBoardTexts::LastBoard(int language) {
   return PickText(language, "Ein Projekt muss mindestens eine Platine enthalten.",
-              "A project must at least contains one board.",
-              "Un projet doit contenir au moins une carte.");
+                  "A project must at least contains one board.",
+                  "Un projet doit contenir au moins une carte.");
 }
 
 QString TForm1::FirstBoardName(int language) {

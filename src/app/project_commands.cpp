@@ -48,8 +48,8 @@ QString AutoSaveTargetName(const QString& boardFileName) {
 
 QString TProjectTexts::SaveChanges(int language) {
   return PickText(language, "Änderungen speichern?", "Save changes?",
-              "Voulez-vous enregistrer les modifications apportées au fichier avant de quitter le "
-              "logiciel ?");
+                  "Voulez-vous enregistrer les modifications apportées au fichier avant de quitter le "
+                  "logiciel ?");
 }
 
 QString TProjectTexts::OpenTitle(int language) { return PickText(language, "Öffnen", "Open", "Ouvrir"); }
@@ -64,17 +64,17 @@ QString TProjectTexts::RecentNotFound(int language) {
 
 QString TProjectTexts::KeepOldFile(int language) {
   return PickText(language,
-              "Die Datei wird mit der neuen Dateiendung \".kvb6\" gespeichert.\r\r"
-              "Möchten Sie die ältere Originaldatei behalten?",
-              "The file will be saved with the new file extension \".kvb6\".\r\r"
-              "Do you want to keep the older original file?",
-              "Le fichier sera sauvegardé avec la nouvelle extension de fichier \".kvb6\".\r\r"
-              "Désirez-vous conserver l’ancien fichier original?");
+                  "Die Datei wird mit der neuen Dateiendung \".kvb6\" gespeichert.\r\r"
+                  "Möchten Sie die ältere Originaldatei behalten?",
+                  "The file will be saved with the new file extension \".kvb6\".\r\r"
+                  "Do you want to keep the older original file?",
+                  "Le fichier sera sauvegardé avec la nouvelle extension de fichier \".kvb6\".\r\r"
+                  "Désirez-vous conserver l’ancien fichier original?");
 }
 
 QString TProjectTexts::CannotDelete(const QString& oldName, int language) {
   return PickText(language, "Die Datei \"%1\" konnte nicht gelöscht werden.",
-              "Could not delete file \"%1\".", "Il est impossible d’effacer le fichier \"%1\".")
+                  "Could not delete file \"%1\".", "Il est impossible d’effacer le fichier \"%1\".")
       .arg(oldName);
 }
 
@@ -82,28 +82,28 @@ QString TProjectTexts::AutoSaveHelp(int) { return QStringLiteral("Autosave...");
 
 QString TProjectTexts::NameTooLong(const QString& fileName, int language) {
   return PickText(language, "Der Dateiname ist länger als 255 Zeichen:\r%1",
-              "The file name is longer than 255 characters:\r%1",
-              "Le nom du fichier dépasse 255 caractères :\r%1")
+                  "The file name is longer than 255 characters:\r%1",
+                  "Le nom du fichier dépasse 255 caractères :\r%1")
       .arg(fileName);
 }
 
 QString TProjectTexts::LayerSwapNotice(int language) {
   return PickText(language,
-              "Dieses Layout wurde mit einer älteren Version erstellt.\r\r"
-              "Die Elemente der Kupferlagen C1 und C2 werden vertauscht,\r"
-              "wegen der neuen Lagenstruktur.",
-              "This layout was create with an older version.\r\r"
-              "The elements on the copper-layer C1 and C2 will be exchanged,\r"
-              "because of the new layer-structure.",
-              "Ce tracé a été crée avec une ancienne version.\r\r"
-              "Les éléments des couches cuivres C1 et C2 seront interchangés\r"
-              "en raison de la nouvelle structure des couches.");
+                  "Dieses Layout wurde mit einer älteren Version erstellt.\r\r"
+                  "Die Elemente der Kupferlagen C1 und C2 werden vertauscht,\r"
+                  "wegen der neuen Lagenstruktur.",
+                  "This layout was create with an older version.\r\r"
+                  "The elements on the copper-layer C1 and C2 will be exchanged,\r"
+                  "because of the new layer-structure.",
+                  "Ce tracé a été crée avec une ancienne version.\r\r"
+                  "Les éléments des couches cuivres C1 et C2 seront interchangés\r"
+                  "en raison de la nouvelle structure des couches.");
 }
 
 QString TProjectTexts::FileFilter(int language) {
   return PickText(language, "Korvane-Dateien (*.kvb6 *.kvb);;Alle Dateien (*)",
-              "Korvane files (*.kvb6 *.kvb);;All files (*)",
-              "Fichiers Korvane (*.kvb6 *.kvb);;Tous les fichiers (*)");
+                  "Korvane files (*.kvb6 *.kvb);;All files (*)",
+                  "Fichiers Korvane (*.kvb6 *.kvb);;Tous les fichiers (*)");
 }
 
 void TMruList::Add(const QString& fileName) {
