@@ -4,7 +4,6 @@
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
 #include <algorithm>
 #include <utility>
 

@@ -2,7 +2,6 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <cmath>

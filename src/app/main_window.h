@@ -19,6 +19,7 @@
 #include "app/project_commands.h"
 #include "app/prompts.h"
 #include "app/settings.h"
+#include "controls/scroll_box_ex.h"
 #include "model/board.h"
 #include "model/board_list.h"
 #include "model/context.h"
@@ -87,7 +88,7 @@ class TForm1 : public QMainWindow {
   TPrompts& Prompts() { return env_.Prompts; }
   const TBoardHooks& Hooks() const { return hooks_; }
   QTabBar* TabSet() const { return tabSet_; }
-  QScrollArea* ScrollBox() const { return scrollBox_; }
+  TScrollBoxEx* ScrollBox() const { return scrollBox_; }
   QLabel* HelpLine() const { return helpLine_; }
   QTimer* AutoSaveTimer() const { return autoSaveTimer_; }
   QTimer* SplashTimer() const { return splashTimer_; }
@@ -234,7 +235,7 @@ class TForm1 : public QMainWindow {
   bool closed_ = false;
 
   QTabBar* tabSet_ = nullptr;
-  QScrollArea* scrollBox_ = nullptr;
+  TScrollBoxEx* scrollBox_ = nullptr;
   TPaintBox* paintBox_ = nullptr;
   QLabel* helpLine_ = nullptr;
   QWidget* panel4_ = nullptr;
@@ -275,7 +276,7 @@ class TForm1 : public QMainWindow {
   void UpdateViewSize();
 
   // The zooming scroll box (what ScrollBox() shows) and its virtual paint box.
-  class TScrollBoxEx* ScrollBoxEx1() const;
+  TScrollBoxEx* ScrollBoxEx1() const { return scrollBox_; }
   QSize PaintBoxSize() const;
   // Zooming about the mouse cursor; nothing when it is off the paint box or at the limit.
   void ZoomInAtCursor(double factor);

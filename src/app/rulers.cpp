@@ -3,7 +3,6 @@
 #include <QBoxLayout>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QScrollArea>
 
 #include "app/main_window.h"
 #include "app/ruler_ticks.h"

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
@@ -31,7 +32,6 @@ TExtent ExtentOf(const TIntRect& r) {
 
 }  // namespace
 
-TScrollBoxEx* TForm1::ScrollBoxEx1() const { return static_cast<TScrollBoxEx*>(scrollBox_); }
 
 QSize TForm1::PaintBoxSize() const {
   return scrollBox_ ? ScrollBoxEx1()->PaintBoxSize() : QSize();

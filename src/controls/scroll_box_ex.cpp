@@ -29,8 +29,7 @@ uint16_t SpecialKeyCode(int key) {
 
 }  // namespace
 
-TScrollBoxEx::TScrollBoxEx(QWidget* parent) : QScrollArea(parent) {
-  setWidgetResizable(false);
+TScrollBoxEx::TScrollBoxEx(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
     bar->installEventFilter(this);
@@ -215,7 +214,7 @@ void TScrollBoxEx::paintEvent(QPaintEvent* event) {
 }
 
 void TScrollBoxEx::resizeEvent(QResizeEvent* event) {
-  QScrollArea::resizeEvent(event);
+  QAbstractScrollArea::resizeEvent(event);
   if (updatingBars_) return;
   UpdateBars();
   if (OnResize) OnResize();
@@ -239,7 +238,7 @@ void TScrollBoxEx::wheelEvent(QWheelEvent* event) {
     event->accept();
     return;
   }
-  QScrollArea::wheelEvent(event);
+  QAbstractScrollArea::wheelEvent(event);
 }
 
 bool TScrollBoxEx::event(QEvent* event) {
@@ -252,7 +251,7 @@ bool TScrollBoxEx::event(QEvent* event) {
       return true;
     }
   }
-  return QScrollArea::event(event);
+  return QAbstractScrollArea::event(event);
 }
 
 void TScrollBoxEx::keyPressEvent(QKeyEvent* event) {
@@ -260,15 +259,10 @@ void TScrollBoxEx::keyPressEvent(QKeyEvent* event) {
   event->ignore();
 }
 
-bool TScrollBoxEx::focusNextPrevChild(bool next) {
-  // The scroll area's version looks for its widget, which this box never has.
-  return QAbstractScrollArea::focusNextPrevChild(next);
-}
-
 bool TScrollBoxEx::eventFilter(QObject* watched, QEvent* event) {
   auto* bar = qobject_cast<QScrollBar*>(watched);
   if (!bar || (bar != horizontalScrollBar() && bar != verticalScrollBar()))
-    return QScrollArea::eventFilter(watched, event);
+    return QAbstractScrollArea::eventFilter(watched, event);
   const bool horz = bar == horizontalScrollBar();
   switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -294,5 +288,5 @@ bool TScrollBoxEx::eventFilter(QObject* watched, QEvent* event) {
       break;
     default: break;
   }
-  return QScrollArea::eventFilter(watched, event);
+  return QAbstractScrollArea::eventFilter(watched, event);
 }

@@ -3,11 +3,8 @@
 // is no board-sized child widget (at the highest zoom a board is wider than
 // any widget may be). The owner gives the canvas size (the paint box size)
 // and paints the client area itself; the bars scroll over the canvas.
-//
-// It derives from QScrollArea only so that the main window may keep it where
-// a plain scroll area is expected; it never gets a widget.
 
-#include <QScrollArea>
+#include <QAbstractScrollArea>
 #include <QSize>
 #include <cstdint>
 #include <functional>
@@ -17,7 +14,7 @@ class QPainter;
 class QScrollBar;
 class QWheelEvent;
 
-class TScrollBoxEx : public QScrollArea {
+class TScrollBoxEx : public QAbstractScrollArea {
  public:
   // The codes of the system's scroll messages.
   enum TScrollCode : uint16_t {
@@ -90,7 +87,6 @@ class TScrollBoxEx : public QScrollArea {
   void keyPressEvent(QKeyEvent* event) override;
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  bool focusNextPrevChild(bool next) override;
 
  private:
   void BarAction(QScrollBar* bar, int action);
