@@ -362,20 +362,14 @@ void TForm1::ShowHelp(int topic) {
 
 void TForm1::ReportSettingsProblems(const QStringList& lines, bool writing) {
   if (lines.isEmpty()) return;
-  QString head;
-  switch (language_) {
-    case 1:
-      head = writing ? QStringLiteral("The settings could not be saved:")
-                     : QStringLiteral("Some settings could not be read; defaults are used:");
-      break;
-    case 2:
-      head = writing ? QStringLiteral("Les réglages n'ont pas pu être enregistrés :")
-                     : QStringLiteral("Certains réglages n'ont pas pu être lus ; les valeurs par défaut sont utilisées :");
-      break;
-    default:
-      head = writing ? QStringLiteral("Die Einstellungen konnten nicht gespeichert werden:")
-                     : QStringLiteral("Einige Einstellungen konnten nicht gelesen werden; es gelten die Vorgaben:");
-  }
+  const QString saved = PickText(language_, "Die Einstellungen konnten nicht gespeichert werden:",
+                                 "The settings could not be saved:",
+                                 "Les réglages n'ont pas pu être enregistrés :");
+  const QString read = PickText(
+      language_, "Einige Einstellungen konnten nicht gelesen werden; es gelten die Vorgaben:",
+      "Some settings could not be read; defaults are used:",
+      "Certains réglages n'ont pas pu être lus ; les valeurs par défaut sont utilisées :");
+  const QString& head = writing ? saved : read;
   Message(ProductName, head + QLatin1Char('\r') + lines.join(QLatin1Char('\r')), TPromptIcon::Warning);
 }
 
