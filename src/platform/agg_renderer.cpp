@@ -19,6 +19,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/thin_strokes.h"
+
 namespace {
 
 // A circle of any radius keeps at most this many facets, so that an absurd
@@ -260,6 +262,8 @@ struct TAggRenderer::TImpl {
   bool OutClip = false;
   int OutX1 = 0, OutY1 = 0, OutX2 = -1, OutY2 = -1;
   std::vector<TAggVertex> FillBuf;  // a fill's contours, oriented
+  TThinStroker Thin;
+  bool NarrowClip = false;  // a clip box inside the image
 
   void ApplyOutputClip() {
     if (!OutClip) return;
@@ -271,6 +275,7 @@ struct TAggRenderer::TImpl {
   void FullClip() {
     Ras.clip_box(0, 0, W, H);
     Now.clip_box(0, 0, W, H);
+    NarrowClip = false;
   }
 
   // Fetches the pixel pointer again: bits() detaches a shared image, and the
@@ -305,6 +310,26 @@ struct TAggRenderer::TImpl {
       case TAggBlend::Plus: agg::render_scanlines_aa_solid(ras, Sl, BasePlus, colour); break;
       case TAggBlend::Minus: agg::render_scanlines_aa_solid(ras, Sl, BaseMinus, colour); break;
       default: agg::render_scanlines_aa_solid(ras, Sl, BaseNormal, colour); break;
+    }
+  }
+
+  // A thin round stroke through the distance coverage, blended like a
+  // rendered scanline. False when the stroke is not one it takes.
+  bool StrokeThin(const TAggPath& path, TAggRgba c, double width) {
+    if (NarrowClip || !(width <= TThinStroker::MaxWidth)) return false;
+    const agg::rgba8 colour(c.R, c.G, c.B, c.A);
+    TAggBlend b = BlendMode;
+    if (b == TAggBlend::Transparent) b = Dark ? TAggBlend::Plus : TAggBlend::Minus;
+    auto blendInto = [&](auto& base) {
+      return Thin.Render(path.Vertices(), width, W, H,
+                         [&](int x, int y, int len, const uint8_t* covers) {
+                           base.blend_solid_hspan(x, y, len, colour, covers);
+                         });
+    };
+    switch (b) {
+      case TAggBlend::Plus: return blendInto(BasePlus);
+      case TAggBlend::Minus: return blendInto(BaseMinus);
+      default: return blendInto(BaseNormal);
     }
   }
 };
@@ -352,6 +377,7 @@ void TAggRenderer::SetClipBox(double x1, double y1, double x2, double y2) {
   const double b = std::clamp(std::max(y1, y2), 0.0, double(m.H));
   m.Ras.clip_box(l, t, r, b);
   m.Now.clip_box(l, t, r, b);
+  m.NarrowClip = l > 0 || t > 0 || r < m.W || b < m.H;
 }
 
 void TAggRenderer::SetOutputClip(int x1, int y1, int x2, int y2) {
@@ -451,6 +477,8 @@ void TAggRenderer::StrokeNow(const TAggPath& path, TAggRgba colour, double width
                              TAggLineJoin join) {
   TImpl& m = *Impl_;
   if (!m.Sync() || m.W <= 0 || m.H <= 0 || !UsableWidth(width) || path.Empty()) return;
+  if (cap == TAggLineCap::Round && join == TAggLineJoin::Round && m.StrokeThin(path, colour, width))
+    return;
   TVertexSource src(path.Vertices());
   m.Now.reset();
   AddStrokeOf(m.Now, src, width, cap, join);

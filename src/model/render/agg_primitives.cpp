@@ -117,6 +117,10 @@ TColor GroundPlaneColor(const TContext& ctx, int layer) {
 void StrokePath(const TContext& ctx, const TAggPath& path, TColor colour, double width) {
   TAggState* s = ctx.Agg;
   if (!s) return;
+  if (s->AggImmediateRender && !s->Renderer.HasShapes()) {
+    s->Renderer.StrokeNow(path, MakeAggColor(ctx, colour, 255), width);
+    return;
+  }
   s->Renderer.AddStroke(path, width);
   if (s->AggImmediateRender) s->Renderer.Render(MakeAggColor(ctx, colour, 255));
 }

@@ -1,0 +1,238 @@
+#include "platform/thin_strokes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numbers>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Segments shorter than this have no direction; the scanline stroker drops
+// them as coincident points, and so do we.
+constexpr double MinSegment = 1e-14;
+
+bool Finite(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
+
+
+// Without a library call per row. Far coordinates of a deep zoom are kept
+// to a range an int holds; anything beyond is off every picture anyway.
+int FloorToInt(double v) {
+  v = std::clamp(v, -1e9, 1e9);
+  const int i = int(v);
+  return i - (double(i) > v ? 1 : 0);
+}
+
+int CeilToInt(double v) {
+  v = std::clamp(v, -1e9, 1e9);
+  const int i = int(v);
+  return i + (double(i) < v ? 1 : 0);
+}
+
+// The covers of n pixels of a row into out (keeping what is there when it is
+// more): pixel k lies at s0 + k ux along the segment and u0 - k uy across
+// it. In floats over the box (a few hundred pixels): plenty for 1/255.
+void CoverRow(uint8_t* out, int n, float s0, float u0, float ux, float uy, float len, float e,
+              float r) {
+  int k = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time; min and max without branches, which the covers
+  // of an edge would keep mispredicting.
+  const __m128 half = _mm_set1_ps(0.5f), zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+  const __m128 sLo = _mm_set1_ps(-e), sHi = _mm_set1_ps(len + e);
+  const __m128 uLo = _mm_set1_ps(-r), uHi = _mm_set1_ps(r);
+  const __m128 steps = _mm_set_ps(3, 2, 1, 0);
+  const __m128 vux = _mm_set1_ps(ux), vuy = _mm_set1_ps(uy), scale = _mm_set1_ps(255.0f);
+  for (; k < n; k += 4) {
+    const __m128 kk = _mm_add_ps(_mm_set1_ps(float(k)), steps);
+    const __m128 s = _mm_add_ps(_mm_set1_ps(s0), _mm_mul_ps(kk, vux));
+    const __m128 u = _mm_sub_ps(_mm_set1_ps(u0), _mm_mul_ps(kk, vuy));
+    const __m128 a = _mm_max_ps(zero, _mm_sub_ps(_mm_min_ps(_mm_add_ps(s, half), sHi),
+                                                 _mm_max_ps(_mm_sub_ps(s, half), sLo)));
+    const __m128 b = _mm_max_ps(zero, _mm_sub_ps(_mm_min_ps(_mm_add_ps(u, half), uHi),
+                                                 _mm_max_ps(_mm_sub_ps(u, half), uLo)));
+    const __m128 c = _mm_add_ps(_mm_mul_ps(_mm_min_ps(_mm_mul_ps(a, b), one), scale), half);
+    const __m128i ci = _mm_cvttps_epi32(c);
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(ci, ci), _mm_setzero_si128());
+    // The last group may be short: nothing is touched beyond the row's n.
+    const std::size_t m = std::size_t(std::min(4, n - k));
+    int32_t got = 0;
+    std::memcpy(&got, out + k, m);
+    got = _mm_cvtsi128_si32(_mm_max_epu8(_mm_cvtsi32_si128(got), bytes));
+    std::memcpy(out + k, &got, m);
+  }
+#endif
+  for (; k < n; ++k) {
+    const float s = s0 + float(k) * ux, u = u0 - float(k) * uy;
+    const float a = std::max(0.0f, std::min(s + 0.5f, len + e) - std::max(s - 0.5f, -e));
+    const float b = std::max(0.0f, std::min(u + 0.5f, r) - std::max(u - 0.5f, -r));
+    const int c = int(std::min(a * b, 1.0f) * 255.0f + 0.5f);
+    out[k] = uint8_t(std::max(int(out[k]), c));
+  }
+}
+
+}  // namespace
+
+
+void TThinStroker::AddSegment(double ax, double ay, double bx, double by, bool starts) {
+  const double dx = bx - ax, dy = by - ay;
+  if (!(std::sqrt(dx * dx + dy * dy) > MinSegment)) return;
+  Segs_.push_back({ax, ay, bx, by, starts});
+}
+
+TThinStroker::TPrepared TThinStroker::Prepare(const std::vector<TAggVertex>& path, double width,
+                                              int w, int h) {
+  R_ = width / 2;
+  // The round caps as rectangle ends of the same area, so that a short
+  // stroke or a dot keeps its ink: pi r^2 / 2 = 2 r e per end.
+  E_ = R_ * std::numbers::pi / 4;
+  Segs_.clear();
+  double startX = 0, startY = 0, curX = 0, curY = 0;
+  bool haveCurrent = false, pendingMove = false, starts = true;
+  for (const TAggVertex& v : path) {
+    if (v.Cmd == TAggCmd::Close) {
+      if (haveCurrent) {
+        const std::size_t before = Segs_.size();
+        AddSegment(curX, curY, startX, startY, starts);
+        starts = starts && Segs_.size() == before;
+        curX = startX;
+        curY = startY;
+      }
+      continue;
+    }
+    if (!Finite(v.X, v.Y)) {
+      // A dropped start point must not join its sub-path to the one before.
+      pendingMove = pendingMove || v.Cmd == TAggCmd::MoveTo;
+      continue;
+    }
+    if (v.Cmd == TAggCmd::MoveTo || pendingMove || !haveCurrent) {
+      startX = curX = v.X;
+      startY = curY = v.Y;
+      haveCurrent = true;
+      pendingMove = false;
+      starts = true;
+      continue;
+    }
+    const std::size_t before = Segs_.size();
+    AddSegment(curX, curY, v.X, v.Y, starts);
+    starts = starts && Segs_.size() == before;
+    curX = v.X;
+    curY = v.Y;
+  }
+  if (Segs_.empty()) return TPrepared::Nothing;
+
+  // Every pixel whose centre lies within half a pixel of a segment's
+  // rectangle, cut to the picture.
+  const double reach = std::max(R_, E_) + 1;
+  double x0 = Segs_[0].Ax, x1 = x0, y0 = Segs_[0].Ay, y1 = y0;
+  for (const TSegment& g : Segs_) {
+    x0 = std::min({x0, g.Ax, g.Bx});
+    x1 = std::max({x1, g.Ax, g.Bx});
+    y0 = std::min({y0, g.Ay, g.By});
+    y1 = std::max({y1, g.Ay, g.By});
+  }
+  const int i0 = std::max(0, FloorToInt((x0 - reach)));
+  const int i1 = std::min(w - 1, CeilToInt((x1 + reach)));
+  const int j0 = std::max(0, FloorToInt((y0 - reach)));
+  const int j1 = std::min(h - 1, CeilToInt((y1 + reach)));
+  if (i0 > i1 || j0 > j1) return TPrepared::Nothing;
+  if (long(i1 - i0 + 1) * long(j1 - j0 + 1) > MaxArea) return TPrepared::Refused;
+  BoxX_ = i0;
+  BoxY_ = j0;
+  BoxW_ = i1 - i0 + 1;
+  BoxH_ = j1 - j0 + 1;
+  const std::size_t area = std::size_t(BoxW_) * std::size_t(BoxH_);
+  if (Pic_.size() < area) Pic_.resize(area, 0);
+  PicMin_.assign(std::size_t(BoxH_), BoxW_);
+  PicMax_.assign(std::size_t(BoxH_), -1);
+
+  bool first = true, any = false;
+  for (std::size_t k = 0; k < Segs_.size(); ++k) {
+    const TSegment& g = Segs_[k];
+    if (g.Starts && k > 0) {
+      if (!first) FoldSubPath();
+      first = false;
+      if (Sub_.size() < area) Sub_.resize(area, 0);
+      SubMin_.assign(std::size_t(BoxH_), BoxW_);
+      SubMax_.assign(std::size_t(BoxH_), -1);
+    }
+    Segment(g, first ? Pic_.data() : Sub_.data());
+    any = true;
+  }
+  if (!first) FoldSubPath();
+  return any ? TPrepared::Covered : TPrepared::Nothing;
+}
+
+void TThinStroker::FoldSubPath() {
+  for (int y = 0; y < BoxH_; ++y) {
+    const int lo = SubMin_[std::size_t(y)], hi = SubMax_[std::size_t(y)];
+    if (lo > hi) continue;
+    uint8_t* from = &Sub_[std::size_t(y) * std::size_t(BoxW_)];
+    uint8_t* to = &Pic_[std::size_t(y) * std::size_t(BoxW_)];
+    for (int x = lo; x <= hi; ++x) {
+      to[x] = uint8_t(std::min(255, to[x] + from[x]));
+      from[x] = 0;
+    }
+    PicMin_[std::size_t(y)] = std::min(PicMin_[std::size_t(y)], lo);
+    PicMax_[std::size_t(y)] = std::max(PicMax_[std::size_t(y)], hi);
+    SubMin_[std::size_t(y)] = BoxW_;
+    SubMax_[std::size_t(y)] = -1;
+  }
+}
+
+void TThinStroker::Segment(const TSegment& g, uint8_t* plane) {
+  const bool sub = plane != Pic_.data();
+  std::vector<int>& rowMin = sub ? SubMin_ : PicMin_;
+  std::vector<int>& rowMax = sub ? SubMax_ : PicMax_;
+  // Box coordinates: the box's pixel (0, 0) is the picture's (BoxX_, BoxY_).
+  const double ax = g.Ax - BoxX_, ay = g.Ay - BoxY_;
+  const double dx = g.Bx - g.Ax, dy = g.By - g.Ay;
+  const double len = std::sqrt(dx * dx + dy * dy);
+  const double r = R_, e = E_;
+  const double ux = dx / len, uy = dy / len;
+  // A pixel centre gets cover within half a pixel of the rectangle.
+  const double along = len / 2 + e + 0.5, across = r + 0.5;
+  const double my = ay + dy / 2;
+  const double reachY = std::fabs(uy) * along + std::fabs(ux) * across;
+  const int j0 = std::max(0, CeilToInt(my - reachY - 0.5));
+  const int j1 = std::min(BoxH_ - 1, FloorToInt(my + reachY - 0.5));
+  // Per row the columns within reach, from the two pairs of lines bounding
+  // the rectangle grown by half a pixel: along s = px ux + da uy, across
+  // u = da ux - px uy, with px = x + 0.5 - ax and da = y + 0.5 - ay.
+  const double sLo = -e - 0.5, sHi = len + e + 0.5;
+  const bool alongX = std::fabs(ux) >= 1e-12, acrossX = std::fabs(uy) >= 1e-12;
+  const double invUx = alongX ? 1 / ux : 0, invUy = acrossX ? 1 / uy : 0;
+  for (int j = j0; j <= j1; ++j) {
+    const double da = j + 0.5 - ay;
+    double lo = -1e9, hi = 1e9;
+    const double cs = da * uy, cu = da * ux;
+    if (alongX) {
+      const double p = (sLo - cs) * invUx, q = (sHi - cs) * invUx;
+      lo = std::max(lo, std::min(p, q));
+      hi = std::min(hi, std::max(p, q));
+    } else if (cs < sLo || cs > sHi) {
+      continue;
+    }
+    if (acrossX) {
+      const double p = (cu + across) * invUy, q = (cu - across) * invUy;
+      lo = std::max(lo, std::min(p, q));
+      hi = std::min(hi, std::max(p, q));
+    } else if (cu < -across || cu > across) {
+      continue;
+    }
+    if (!(lo <= hi)) continue;
+    const int i0 = std::max(0, CeilToInt(ax + lo - 0.5));
+    const int i1 = std::min(BoxW_ - 1, FloorToInt(ax + hi - 0.5));
+    if (i0 > i1) continue;
+    uint8_t* row = plane + std::size_t(j) * std::size_t(BoxW_);
+    CoverRow(row + i0, i1 - i0 + 1, float((i0 + 0.5 - ax) * ux + da * uy),
+             float(da * ux - (i0 + 0.5 - ax) * uy), float(ux), float(uy), float(len), float(e),
+             float(r));
+    rowMin[std::size_t(j)] = std::min(rowMin[std::size_t(j)], i0);
+    rowMax[std::size_t(j)] = std::max(rowMax[std::size_t(j)], i1);
+  }
+}

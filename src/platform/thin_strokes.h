@@ -1,0 +1,80 @@
+#pragma once
+// Coverage of thin round-capped, round-joined strokes, found per pixel from
+// where its centre lies relative to each segment instead of by scan
+// conversion.
+//
+// A board seen whole is tens of thousands of strokes of one or two pixels;
+// the general scanline rasterizer spends most of its time per shape (outline
+// generation, cell sorting), this one only per covered pixel. Each segment is
+// taken as a rectangle of the stroke's width whose ends stand for the round
+// caps with the same area; a pixel gets the overlap of its extent with the
+// rectangle along and across the segment. That is exact for strokes along
+// the axes, within a few levels elsewhere, and keeps the ink of short
+// strokes and dots. Within one sub-path the segment covering most decides,
+// so joins are covered once; separate sub-paths (hatch lines) add up, so that
+// two lines sharing a pixel fill it as the scanline rasterizer's non-zero
+// union does.
+//
+// Pixels (i, j) cover [i, i+1) x [j, j+1); coordinates are device pixels.
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "platform/agg_renderer.h"
+
+class TThinStroker {
+ public:
+  // Widest stroke, in pixels, for which the distance coverage is used.
+  static constexpr double MaxWidth = 4.0;
+  // Largest box of pixels a stroke may touch: the cover of one stroke stays
+  // in the nearest cache. Longer strokes are scan converted.
+  static constexpr long MaxArea = 65536;
+
+  // Rasterises the stroke of the path (non-finite vertices dropped as the
+  // scanline path does) width pixels wide into a w x h picture, then calls
+  // span(x, y, length, covers) for each row the stroke reaches (covers
+  // 0..255; a zero leaves its pixel as it is under every blend). Returns false, doing nothing, when the width
+  // is not in (0, MaxWidth] or the stroke reaches over more than MaxArea
+  // pixels.
+  template <class Span>
+  bool Render(const std::vector<TAggVertex>& path, double width, int w, int h, Span&& span) {
+    if (!(width > 0 && width <= MaxWidth) || w <= 0 || h <= 0) return false;
+    switch (Prepare(path, width, w, h)) {
+      case TPrepared::Refused: return false;
+      case TPrepared::Nothing: return true;
+      case TPrepared::Covered: break;
+    }
+    for (int y = 0; y < BoxH_; ++y) {
+      const int lo = PicMin_[std::size_t(y)], hi = PicMax_[std::size_t(y)];
+      if (lo > hi) continue;
+      uint8_t* row = &Pic_[std::size_t(y) * std::size_t(BoxW_)];
+      span(BoxX_ + lo, BoxY_ + y, hi - lo + 1, row + lo);
+      std::fill(row + lo, row + hi + 1, uint8_t(0));
+    }
+    return true;
+  }
+
+ private:
+  enum class TPrepared : uint8_t { Refused, Nothing, Covered };
+  struct TSegment {
+    double Ax, Ay, Bx, By;
+    bool Starts;  // first segment of a sub-path
+  };
+  TPrepared Prepare(const std::vector<TAggVertex>& path, double width, int w, int h);
+  void AddSegment(double ax, double ay, double bx, double by, bool starts);
+  void Segment(const TSegment& s, uint8_t* plane);
+  // Adds the sub-path drawn on Sub_ to Pic_ and clears Sub_.
+  void FoldSubPath();
+
+  double R_ = 0;                // half width
+  double E_ = 0;                // how far the ends reach beyond a segment
+  std::vector<TSegment> Segs_;  // of the path being drawn
+  // The picture's pixels the stroke can touch.
+  int BoxX_ = 0, BoxY_ = 0, BoxW_ = 0, BoxH_ = 0;
+  // The whole path's cover over the box, and one sub-path's from the second
+  // on; both zero outside a call.
+  std::vector<uint8_t> Pic_, Sub_;
+  // Columns written per row (min > max: none).
+  std::vector<int> PicMin_, PicMax_, SubMin_, SubMax_;
+};

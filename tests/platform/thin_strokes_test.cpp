@@ -1,0 +1,173 @@
+// Thin round strokes drawn from pixel distances: what they cover against the
+// scanline rasterizer's exact areas, how their parts combine, and that a
+// picture cut into pieces gets the pixels of the whole one.
+
+#include "platform/thin_strokes.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <random>
+
+namespace {
+
+constexpr TAggRgba White{255, 255, 255, 255};
+
+QImage Black(int w, int h) {
+  QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+  img.fill(QColor(0, 0, 0));
+  return img;
+}
+
+double Ink(const QImage& img) {
+  double sum = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) sum += qRed(img.pixel(x, y)) / 255.0;
+  return sum;
+}
+
+TAggPath Polyline(std::initializer_list<std::pair<double, double>> pts) {
+  TAggPath p;
+  for (const auto& [x, y] : pts) p.LineTo(x, y);
+  return p;
+}
+
+// Through the distance coverage (StrokeNow takes it for thin round strokes).
+QImage Thin(const TAggPath& path, double width, int w = 64, int h = 64) {
+  QImage img = Black(w, h);
+  TAggRenderer r;
+  r.Attach(img);
+  r.StrokeNow(path, White, width);
+  return img;
+}
+
+// Through the scanline rasterizer, as every accumulated pass is drawn.
+QImage Exact(const TAggPath& path, double width, int w = 64, int h = 64) {
+  QImage img = Black(w, h);
+  TAggRenderer r;
+  r.Attach(img);
+  r.AddStroke(path, width);
+  r.Render(White);
+  return img;
+}
+
+double MeanAbsDifference(const QImage& a, const QImage& b) {
+  double sum = 0;
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const int d = std::abs(qRed(a.pixel(x, y)) - qRed(b.pixel(x, y)));
+      if (d || qRed(b.pixel(x, y))) {
+        sum += d;
+        ++n;
+      }
+    }
+  }
+  return n ? sum / n : 0;
+}
+
+}  // namespace
+
+// A stroke along an axis covers exactly what the exact rasterizer covers
+// along its length; the ends differ only in how the round cap is shaped.
+TEST(ThinStrokes, AxisStrokeCoversItsBand) {
+  for (const double w : {1.0, 1.5, 2.0, 3.0, 4.0}) {
+    SCOPED_TRACE(testing::Message() << "width " << w);
+    const TAggPath path = Polyline({{10, 20.5}, {50, 20.5}});
+    const QImage thin = Thin(path, w), exact = Exact(path, w);
+    for (int y = 10; y < 32; ++y) EXPECT_NEAR(qRed(thin.pixel(30, y)), qRed(exact.pixel(30, y)), 1);
+    EXPECT_NEAR(Ink(thin), Ink(exact), 0.02 * Ink(exact));
+  }
+}
+
+// Any angle, bent or short: about the ink of the exact areas and every pixel
+// close to them. A dot (a track of one point) has the area of its disc, which
+// the exact rasterizer's few facets at that size fall short of.
+TEST(ThinStrokes, InkAndPixelsFollowTheExactStroke) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> at(12, 52), step(-9, 9), width(0.5, 4);
+  for (int i = 0; i < 40; ++i) {
+    const double w = width(rng);
+    double x = at(rng), y = at(rng);
+    TAggPath path;
+    path.MoveTo(x, y);
+    const int n = i % 5;
+    if (n == 0) path.LineTo(x, y + 0.0001);
+    for (int k = 0; k < n; ++k) path.LineTo(x += step(rng), y += step(rng));
+    SCOPED_TRACE(testing::Message() << "case " << i << ", width " << w << ", " << n << " segments");
+    const QImage thin = Thin(path, w), exact = Exact(path, w);
+    if (n == 0) {
+      const double disc = std::numbers::pi * w * w / 4;
+      EXPECT_NEAR(Ink(thin), disc, 0.1 * disc);
+      continue;
+    }
+    EXPECT_NEAR(Ink(thin), Ink(exact), 0.15 * Ink(exact));
+    EXPECT_LT(MeanAbsDifference(thin, exact), 32);  // an eighth of full scale
+  }
+}
+
+// One sub-path is covered once where it doubles back; separate sub-paths add
+// up, so that two lines sharing the pixel between them fill it.
+TEST(ThinStrokes, PartsOfAPathCombineAsTheirUnion) {
+  const QImage once = Thin(Polyline({{10, 20.5}, {40, 20.5}}), 1.6);
+  const QImage back = Thin(Polyline({{10, 20.5}, {40, 20.5}, {10, 20.5}, {40, 20.5}}), 1.6);
+  EXPECT_EQ(once, back);
+
+  TAggPath lines;
+  lines.MoveTo(10, 20);
+  lines.LineTo(40, 20);
+  lines.MoveTo(10, 21);
+  lines.LineTo(40, 21);
+  const QImage thin = Thin(lines, 1), exact = Exact(lines, 1);
+  for (int y = 18; y <= 22; ++y) EXPECT_NEAR(qRed(thin.pixel(25, y)), qRed(exact.pixel(25, y)), 1) << y;
+  EXPECT_EQ(qRed(thin.pixel(25, 20)), 255);
+}
+
+// A picture painted in pieces (view tiles, dirty rectangles) gets, in each
+// piece, exactly the pixels of the whole picture.
+TEST(ThinStrokes, PiecesOfAPictureMatchTheWhole) {
+  const TAggPath path = Polyline({{3.3, 5.1}, {60.7, 40.2}, {20.4, 61.9}, {2.2, 30.6}});
+  const QImage whole = Thin(path, 2.7);
+  for (const QPoint origin : {QPoint(0, 0), QPoint(17, 0), QPoint(0, 23), QPoint(31, 29)}) {
+    TAggPath moved;
+    for (const TAggVertex& v : path.Vertices()) moved.LineTo(v.X - origin.x(), v.Y - origin.y());
+    const QImage piece = Thin(moved, 2.7, 24, 24);
+    EXPECT_EQ(piece, whole.copy(QRect(origin, QSize(24, 24)))) << origin.x() << ", " << origin.y();
+  }
+}
+
+// What the distance coverage does not take goes to the scanline rasterizer;
+// what it cannot draw it leaves alone.
+TEST(ThinStrokes, RefusesWideOrLongStrokesAndSkipsWhatCannotBeDrawn) {
+  TThinStroker s;
+  auto none = [](int, int, int, const uint8_t*) {};
+  const TAggPath line = Polyline({{10, 10}, {50, 50}});
+  EXPECT_FALSE(s.Render(line.Vertices(), TThinStroker::MaxWidth + 0.1, 64, 64, none));
+  EXPECT_FALSE(s.Render(line.Vertices(), 0, 64, 64, none));
+  EXPECT_FALSE(s.Render(Polyline({{0, 0}, {1000, 1000}}).Vertices(), 1, 1000, 1000, none));
+  EXPECT_TRUE(s.Render(line.Vertices(), 1, 64, 64, none));
+
+  // Far off the picture, non-finite or without length: nothing, no hang.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  int spans = 0;
+  auto count = [&](int, int, int, const uint8_t*) { ++spans; };
+  EXPECT_TRUE(s.Render(Polyline({{-1e12, -1e12}, {-1e12 + 5, -1e12}}).Vertices(), 1, 64, 64, count));
+  EXPECT_TRUE(s.Render(Polyline({{nan, 3}, {inf, 4}, {20, 20}}).Vertices(), 1, 64, 64, count));
+  EXPECT_TRUE(s.Render(Polyline({{20, 20}, {20, 20}}).Vertices(), 1, 64, 64, count));
+  EXPECT_EQ(spans, 0);
+
+  // A dropped start point does not join its sub-path to the one before.
+  TAggPath broken;
+  broken.MoveTo(10, 10);
+  broken.LineTo(20, 10);
+  broken.MoveTo(nan, nan);
+  broken.LineTo(40, 40.5);
+  broken.LineTo(50, 40.5);
+  const QImage img = Thin(broken, 1);
+  EXPECT_EQ(qRed(img.pixel(30, 25)), 0);
+  EXPECT_GT(qRed(img.pixel(45, 40)), 200);
+}
