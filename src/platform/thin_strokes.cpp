@@ -75,8 +75,33 @@ void CoverRow(uint8_t* out, int n, float s0, float u0, float ux, float uy, float
   }
 }
 
-}  // namespace
+float OverlapF(float c, float lo, float hi) {
+  return std::max(0.0f, std::min(c + 0.5f, hi) - std::max(c - 0.5f, lo));
+}
 
+// out[k] := max(out[k], round(255 min(1, v[k] k))) for n pixels.
+void ScaledMaxRow(uint8_t* out, const float* v, int n, float k) {
+  int i = 0;
+  const float f = 255.0f * k;
+#if defined(__SSE2__)
+  const __m128 scale = _mm_set1_ps(f), half = _mm_set1_ps(0.5f), top = _mm_set1_ps(255.0f);
+  for (; i + 4 <= n; i += 4) {
+    const __m128 c = _mm_add_ps(_mm_min_ps(_mm_mul_ps(_mm_loadu_ps(v + i), scale), top), half);
+    const __m128i ci = _mm_cvttps_epi32(c);
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(ci, ci), _mm_setzero_si128());
+    int32_t got;
+    std::memcpy(&got, out + i, 4);
+    got = _mm_cvtsi128_si32(_mm_max_epu8(_mm_cvtsi32_si128(got), bytes));
+    std::memcpy(out + i, &got, 4);
+  }
+#endif
+  for (; i < n; ++i) {
+    const int c = int(std::min(v[i] * f, 255.0f) + 0.5f);
+    out[i] = uint8_t(std::max(int(out[i]), c));
+  }
+}
+
+}  // namespace
 
 void TThinStroker::AddSegment(double ax, double ay, double bx, double by, bool starts) {
   const double dx = bx - ax, dy = by - ay;
@@ -184,6 +209,45 @@ void TThinStroker::FoldSubPath() {
   }
 }
 
+bool TThinStroker::AxisSegment(double ax, double ay, double dx, double dy, uint8_t* plane,
+                               std::vector<int>& rowMin, std::vector<int>& rowMax) {
+  const bool across = std::fabs(dy) <= 1e-9 * std::fabs(dx);  // along x
+  const bool down = std::fabs(dx) <= 1e-9 * std::fabs(dy);    // along y
+  if (!across && !down) return false;
+  // Along the segment from p0 to p1 (caps reaching e beyond), across it at c.
+  const double p0 = across ? std::min(ax, ax + dx) : std::min(ay, ay + dy);
+  const double p1 = across ? std::max(ax, ax + dx) : std::max(ay, ay + dy);
+  const double c = across ? ay : ax;
+  const double r = R_, e = E_;
+  const int alongSize = across ? BoxW_ : BoxH_, acrossSize = across ? BoxH_ : BoxW_;
+  const int a0 = std::max(0, CeilToInt(p0 - e - 1)), a1 = std::min(alongSize - 1, FloorToInt(p1 + e));
+  const int c0 = std::max(0, CeilToInt(c - r - 1)), c1 = std::min(acrossSize - 1, FloorToInt(c + r));
+  if (a0 > a1 || c0 > c1) return true;
+  // Each pixel's cover is the product of its overlap along and across.
+  Along_.resize(std::size_t(a1 - a0 + 1));
+  for (int i = a0; i <= a1; ++i) Along_[std::size_t(i - a0)] = OverlapF(float(i + 0.5 - p0), float(-e), float(p1 - p0 + e));
+  Across_.resize(std::size_t(c1 - c0 + 1));
+  for (int i = c0; i <= c1; ++i) Across_[std::size_t(i - c0)] = OverlapF(float(i + 0.5 - c), float(-r), float(r));
+  if (across) {
+    for (int j = c0; j <= c1; ++j) {
+      const float k = Across_[std::size_t(j - c0)];
+      if (k <= 0) continue;
+      ScaledMaxRow(plane + std::size_t(j) * std::size_t(BoxW_) + a0, Along_.data(), a1 - a0 + 1, k);
+      rowMin[std::size_t(j)] = std::min(rowMin[std::size_t(j)], a0);
+      rowMax[std::size_t(j)] = std::max(rowMax[std::size_t(j)], a1);
+    }
+  } else {
+    for (int j = a0; j <= a1; ++j) {
+      const float k = Along_[std::size_t(j - a0)];
+      if (k <= 0) continue;
+      ScaledMaxRow(plane + std::size_t(j) * std::size_t(BoxW_) + c0, Across_.data(), c1 - c0 + 1, k);
+      rowMin[std::size_t(j)] = std::min(rowMin[std::size_t(j)], c0);
+      rowMax[std::size_t(j)] = std::max(rowMax[std::size_t(j)], c1);
+    }
+  }
+  return true;
+}
+
 void TThinStroker::Segment(const TSegment& g, uint8_t* plane) {
   const bool sub = plane != Pic_.data();
   std::vector<int>& rowMin = sub ? SubMin_ : PicMin_;
@@ -191,6 +255,8 @@ void TThinStroker::Segment(const TSegment& g, uint8_t* plane) {
   // Box coordinates: the box's pixel (0, 0) is the picture's (BoxX_, BoxY_).
   const double ax = g.Ax - BoxX_, ay = g.Ay - BoxY_;
   const double dx = g.Bx - g.Ax, dy = g.By - g.Ay;
+  // Most tracks run along an axis; their covers are a product of two rows.
+  if (AxisSegment(ax, ay, dx, dy, plane, rowMin, rowMax)) return;
   const double len = std::sqrt(dx * dx + dy * dy);
   const double r = R_, e = E_;
   const double ux = dx / len, uy = dy / len;

@@ -64,6 +64,9 @@ class TThinStroker {
   TPrepared Prepare(const std::vector<TAggVertex>& path, double width, int w, int h);
   void AddSegment(double ax, double ay, double bx, double by, bool starts);
   void Segment(const TSegment& s, uint8_t* plane);
+  // A segment along x or y; false for any other.
+  bool AxisSegment(double ax, double ay, double dx, double dy, uint8_t* plane,
+                   std::vector<int>& rowMin, std::vector<int>& rowMax);
   // Adds the sub-path drawn on Sub_ to Pic_ and clears Sub_.
   void FoldSubPath();
 
@@ -77,4 +80,5 @@ class TThinStroker {
   std::vector<uint8_t> Pic_, Sub_;
   // Columns written per row (min > max: none).
   std::vector<int> PicMin_, PicMax_, SubMin_, SubMax_;
+  std::vector<float> Along_, Across_;  // overlaps of an axis segment
 };

@@ -83,6 +83,19 @@ TEST(ThinStrokes, AxisStrokeCoversItsBand) {
   }
 }
 
+// Strokes along an axis take a quicker way; a hair off the axis takes the
+// general one: the two agree.
+TEST(ThinStrokes, AxisStrokesAgreeWithSlightlyTurnedOnes) {
+  for (const double w : {0.7, 1.3, 2.5, 4.0}) {
+    SCOPED_TRACE(testing::Message() << "width " << w);
+    const QImage flat = Thin(Polyline({{10.3, 20.6}, {44.8, 20.6}, {44.8, 50.2}}), w);
+    const QImage turned = Thin(Polyline({{10.3, 20.6}, {44.8, 20.6 + 1e-5}, {44.8 + 1e-5, 50.2}}), w);
+    for (int y = 0; y < flat.height(); ++y)
+      for (int x = 0; x < flat.width(); ++x)
+        ASSERT_NEAR(qRed(flat.pixel(x, y)), qRed(turned.pixel(x, y)), 1) << x << ", " << y;
+  }
+}
+
 // Any angle, bent or short: about the ink of the exact areas and every pixel
 // close to them. A dot (a track of one point) has the area of its disc, which
 // the exact rasterizer's few facets at that size fall short of.
