@@ -316,21 +316,63 @@ struct TAggRenderer::TImpl {
   // A thin round stroke through the distance coverage, blended like a
   // rendered scanline. False when the stroke is not one it takes.
   bool StrokeThin(const TAggPath& path, TAggRgba c, double width) {
+    return BlendThin(c, width, [&](auto&& span) { return Thin.Render(path.Vertices(), width, W, H, span); });
+  }
+  bool StrokeThinRing(double cx, double cy, double r, TAggRgba c, double width) {
+    return BlendThin(c, width, [&](auto&& span) { return Thin.RenderRing(cx, cy, r, width, W, H, span); });
+  }
+
+  template <class Draw>
+  bool BlendThin(TAggRgba c, double width, Draw&& draw) {
     if (NarrowClip || !(width <= TThinStroker::MaxWidth)) return false;
     const agg::rgba8 colour(c.R, c.G, c.B, c.A);
     TAggBlend b = BlendMode;
     if (b == TAggBlend::Transparent) b = Dark ? TAggBlend::Plus : TAggBlend::Minus;
     auto blendInto = [&](auto& base) {
-      return Thin.Render(path.Vertices(), width, W, H,
-                         [&](int x, int y, int len, const uint8_t* covers) {
-                           base.blend_solid_hspan(x, y, len, colour, covers);
-                         });
+      return draw([&](int x, int y, int len, const uint8_t* covers) {
+        base.blend_solid_hspan(x, y, len, colour, covers);
+      });
     };
     switch (b) {
       case TAggBlend::Plus: return blendInto(BasePlus);
       case TAggBlend::Minus: return blendInto(BaseMinus);
-      default: return blendInto(BaseNormal);
+      default: break;
     }
+    // The plain blend of most pictures, as AGG's blender does it, but passing
+    // over the pixels a thin stroke's box leaves uncovered.
+    const int x1 = BaseNormal.xmin(), x2 = BaseNormal.xmax(), y1 = BaseNormal.ymin(), y2 = BaseNormal.ymax();
+    return draw([&](int x, int y, int len, const uint8_t* covers) {
+      if (y < y1 || y > y2) return;
+      const int from = std::max(x, x1), to = std::min(x + len - 1, x2);
+      for (int i = from; i <= to; ++i) {
+        const uint8_t cover = covers[i - x];
+        if (cover) BlendPlain(Bits + y * Stride + i * 4, colour, cover);
+      }
+    });
+  }
+
+  static agg::int8u Multiply(unsigned a, unsigned b) {
+    const unsigned t = a * b + 128;
+    return agg::int8u(((t >> 8) + t) >> 8);
+  }
+  static agg::int8u Lerp(int p, int q, int a) {
+    const int t = (q - p) * a + 128 - (p > q);
+    return agg::int8u(p + (((t >> 8) + t) >> 8));
+  }
+  // One pixel (B, G, R, A in memory) as pixfmt_bgra32 blends it.
+  static void BlendPlain(uchar* p, const agg::rgba8& c, agg::int8u cover) {
+    if (c.a == 255 && cover == 255) {
+      p[0] = c.b;
+      p[1] = c.g;
+      p[2] = c.r;
+      p[3] = 255;
+      return;
+    }
+    const int alpha = Multiply(c.a, cover);
+    p[0] = Lerp(p[0], c.b, alpha);
+    p[1] = Lerp(p[1], c.g, alpha);
+    p[2] = Lerp(p[2], c.r, alpha);
+    p[3] = agg::int8u(p[3] + alpha - Multiply(p[3], unsigned(alpha)));
   }
 };
 
@@ -484,6 +526,15 @@ void TAggRenderer::StrokeNow(const TAggPath& path, TAggRgba colour, double width
   AddStrokeOf(m.Now, src, width, cap, join);
   m.RenderWith(m.Now, colour);
   m.Now.reset();
+}
+
+void TAggRenderer::StrokeCircleNow(double cx, double cy, double r, TAggRgba colour, double width) {
+  TImpl& m = *Impl_;
+  if (!m.Sync() || m.W <= 0 || m.H <= 0 || !UsableWidth(width)) return;
+  if (m.StrokeThinRing(cx, cy, r, colour, width)) return;
+  TAggPath path;
+  path.AddCircle(cx, cy, r);
+  StrokeNow(path, colour, width);
 }
 
 void TAggRenderer::Clear(TAggRgba colour) {

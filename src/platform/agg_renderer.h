@@ -157,6 +157,10 @@ class TAggRenderer {
   void StrokeNow(const TAggPath& path, TAggRgba colour, double width,
                  TAggLineCap cap = TAggLineCap::Round, TAggLineJoin join = TAggLineJoin::Round);
 
+  // StrokeNow of AddCircle(cx, cy, r) with round caps and joins; a thin one
+  // is covered as a ring rather than as the polygon's segments.
+  void StrokeCircleNow(double cx, double cy, double r, TAggRgba colour, double width);
+
   // Every pixel of the image := colour, no blending, clip box ignored.
   void Clear(TAggRgba colour);
 

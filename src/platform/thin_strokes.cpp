@@ -160,20 +160,9 @@ TThinStroker::TPrepared TThinStroker::Prepare(const std::vector<TAggVertex>& pat
     y0 = std::min({y0, g.Ay, g.By});
     y1 = std::max({y1, g.Ay, g.By});
   }
-  const int i0 = std::max(0, FloorToInt((x0 - reach)));
-  const int i1 = std::min(w - 1, CeilToInt((x1 + reach)));
-  const int j0 = std::max(0, FloorToInt((y0 - reach)));
-  const int j1 = std::min(h - 1, CeilToInt((y1 + reach)));
-  if (i0 > i1 || j0 > j1) return TPrepared::Nothing;
-  if (long(i1 - i0 + 1) * long(j1 - j0 + 1) > MaxArea) return TPrepared::Refused;
-  BoxX_ = i0;
-  BoxY_ = j0;
-  BoxW_ = i1 - i0 + 1;
-  BoxH_ = j1 - j0 + 1;
+  const TPrepared box = SetBox(x0 - reach, y0 - reach, x1 + reach, y1 + reach, w, h);
+  if (box != TPrepared::Covered) return box;
   const std::size_t area = std::size_t(BoxW_) * std::size_t(BoxH_);
-  if (Pic_.size() < area) Pic_.resize(area, 0);
-  PicMin_.assign(std::size_t(BoxH_), BoxW_);
-  PicMax_.assign(std::size_t(BoxH_), -1);
 
   bool first = true, any = false;
   for (std::size_t k = 0; k < Segs_.size(); ++k) {
@@ -190,6 +179,58 @@ TThinStroker::TPrepared TThinStroker::Prepare(const std::vector<TAggVertex>& pat
   }
   if (!first) FoldSubPath();
   return any ? TPrepared::Covered : TPrepared::Nothing;
+}
+
+TThinStroker::TPrepared TThinStroker::SetBox(double x0, double y0, double x1, double y1, int w,
+                                             int h) {
+  const int i0 = std::max(0, FloorToInt(x0)), i1 = std::min(w - 1, CeilToInt(x1));
+  const int j0 = std::max(0, FloorToInt(y0)), j1 = std::min(h - 1, CeilToInt(y1));
+  if (i0 > i1 || j0 > j1) return TPrepared::Nothing;
+  if (long(i1 - i0 + 1) * long(j1 - j0 + 1) > MaxArea) return TPrepared::Refused;
+  BoxX_ = i0;
+  BoxY_ = j0;
+  BoxW_ = i1 - i0 + 1;
+  BoxH_ = j1 - j0 + 1;
+  const std::size_t area = std::size_t(BoxW_) * std::size_t(BoxH_);
+  if (Pic_.size() < area) Pic_.resize(area, 0);
+  PicMin_.assign(std::size_t(BoxH_), BoxW_);
+  PicMax_.assign(std::size_t(BoxH_), -1);
+  return TPrepared::Covered;
+}
+
+TThinStroker::TPrepared TThinStroker::PrepareRing(double cx, double cy, double radius, double width,
+                                                  int w, int h) {
+  if (!Finite(cx, cy) || !std::isfinite(radius)) return TPrepared::Nothing;
+  radius = std::fabs(radius);
+  const double r = width / 2;
+  // Pixel centres nearer the ring's middle line than r + 1/2 get cover.
+  const double outer = radius + r + 0.5, inner = radius - r - 0.5;
+  const TPrepared box = SetBox(cx - outer - 1, cy - outer - 1, cx + outer + 1, cy + outer + 1, w, h);
+  if (box != TPrepared::Covered) return box;
+  const double ox = cx - BoxX_, oy = cy - BoxY_;
+  for (int j = 0; j < BoxH_; ++j) {
+    const double dy = j + 0.5 - oy;
+    if (std::fabs(dy) >= outer) continue;
+    const double xo = std::sqrt(outer * outer - dy * dy);
+    const double xi = inner > std::fabs(dy) ? std::sqrt(inner * inner - dy * dy) : -1;
+    uint8_t* row = &Pic_[std::size_t(j) * std::size_t(BoxW_)];
+    const int i0 = std::max(0, CeilToInt(ox - xo - 0.5)), i1 = std::min(BoxW_ - 1, FloorToInt(ox + xo - 0.5));
+    if (i0 > i1) continue;
+    // The hole's pixels are passed over.
+    const int h0 = xi > 0 ? FloorToInt(ox - xi - 0.5) + 1 : i1 + 1;
+    const int h1 = xi > 0 ? CeilToInt(ox + xi - 0.5) - 1 : i1;
+    for (int i = i0; i <= i1; ++i) {
+      if (i == h0) i = std::max(i, h1 + 1);
+      if (i > i1) break;
+      const double dx = i + 0.5 - ox;
+      const float d = float(std::sqrt(dx * dx + dy * dy) - radius);
+      const float cover = OverlapF(d, float(-r), float(r));
+      row[i] = uint8_t(std::min(255.0f, cover * 255.0f) + 0.5f);
+    }
+    PicMin_[std::size_t(j)] = i0;
+    PicMax_[std::size_t(j)] = i1;
+  }
+  return TPrepared::Covered;
 }
 
 void TThinStroker::FoldSubPath() {

@@ -45,13 +45,22 @@ class TThinStroker {
       case TPrepared::Nothing: return true;
       case TPrepared::Covered: break;
     }
-    for (int y = 0; y < BoxH_; ++y) {
-      const int lo = PicMin_[std::size_t(y)], hi = PicMax_[std::size_t(y)];
-      if (lo > hi) continue;
-      uint8_t* row = &Pic_[std::size_t(y) * std::size_t(BoxW_)];
-      span(BoxX_ + lo, BoxY_ + y, hi - lo + 1, row + lo);
-      std::fill(row + lo, row + hi + 1, uint8_t(0));
+    Emit(span);
+    return true;
+  }
+
+  // The same for a full circle of radius radius round (cx, cy), which the
+  // caller would otherwise stroke as a polygon of many short segments: each
+  // pixel gets the overlap across the ring at its distance from the centre.
+  template <class Span>
+  bool RenderRing(double cx, double cy, double radius, double width, int w, int h, Span&& span) {
+    if (!(width > 0 && width <= MaxWidth) || w <= 0 || h <= 0) return false;
+    switch (PrepareRing(cx, cy, radius, width, w, h)) {
+      case TPrepared::Refused: return false;
+      case TPrepared::Nothing: return true;
+      case TPrepared::Covered: break;
     }
+    Emit(span);
     return true;
   }
 
@@ -62,6 +71,20 @@ class TThinStroker {
     bool Starts;  // first segment of a sub-path
   };
   TPrepared Prepare(const std::vector<TAggVertex>& path, double width, int w, int h);
+  TPrepared PrepareRing(double cx, double cy, double radius, double width, int w, int h);
+  // The box of picture pixels [x0, x1] x [y0, y1] cut to the picture, its
+  // covers cleared: Nothing when empty, Refused when beyond MaxArea.
+  TPrepared SetBox(double x0, double y0, double x1, double y1, int w, int h);
+  template <class Span>
+  void Emit(Span& span) {
+    for (int y = 0; y < BoxH_; ++y) {
+      const int lo = PicMin_[std::size_t(y)], hi = PicMax_[std::size_t(y)];
+      if (lo > hi) continue;
+      uint8_t* row = &Pic_[std::size_t(y) * std::size_t(BoxW_)];
+      span(BoxX_ + lo, BoxY_ + y, hi - lo + 1, row + lo);
+      std::fill(row + lo, row + hi + 1, uint8_t(0));
+    }
+  }
   void AddSegment(double ax, double ay, double bx, double by, bool starts);
   void Segment(const TSegment& s, uint8_t* plane);
   // A segment along x or y; false for any other.

@@ -184,3 +184,46 @@ TEST(ThinStrokes, RefusesWideOrLongStrokesAndSkipsWhatCannotBeDrawn) {
   EXPECT_EQ(qRed(img.pixel(30, 25)), 0);
   EXPECT_GT(qRed(img.pixel(45, 40)), 200);
 }
+
+// A thin circle is covered as a ring: the ink of its area and the pixels of
+// the exact stroke of its polygon, down to a ring whose hole has closed, and
+// the same pixels in every piece of a picture.
+TEST(ThinStrokes, CirclesAreCoveredAsRings) {
+  struct TCase {
+    double cx, cy, r, w;
+  };
+  for (const TCase c : {TCase{32, 32, 20, 1}, TCase{31.3, 30.8, 12.6, 2.4}, TCase{20.5, 40.2, 3, 4},
+                        TCase{40, 20, 1.2, 3}, TCase{30.7, 33.1, 0.2, 1}}) {
+    SCOPED_TRACE(testing::Message() << "r " << c.r << ", width " << c.w);
+    QImage thin = Black(64, 64);
+    TAggRenderer r;
+    r.Attach(thin);
+    r.StrokeCircleNow(c.cx, c.cy, c.r, White, c.w);
+    TAggPath circle;
+    circle.AddCircle(c.cx, c.cy, c.r);
+    const QImage exact = Exact(circle, c.w);
+    const double outer = c.r + c.w / 2, inner = std::max(0.0, c.r - c.w / 2);
+    const double area = std::numbers::pi * (outer * outer - inner * inner);
+    EXPECT_NEAR(Ink(thin), area, 0.05 * area + 0.35);
+    if (inner > 0) {
+      EXPECT_LT(MeanAbsDifference(thin, exact), 20);
+    }
+    for (const QPoint origin : {QPoint(9, 13), QPoint(30, 27)}) {
+      QImage piece = Black(24, 24);
+      TAggRenderer pr;
+      pr.Attach(piece);
+      pr.StrokeCircleNow(c.cx - origin.x(), c.cy - origin.y(), c.r, White, c.w);
+      EXPECT_EQ(piece, thin.copy(QRect(origin, QSize(24, 24))));
+    }
+  }
+  // Wide rings are stroked as before.
+  QImage wide = Black(64, 64), polygon = Black(64, 64);
+  TAggRenderer a, b;
+  a.Attach(wide);
+  b.Attach(polygon);
+  a.StrokeCircleNow(32, 32, 20, White, 6);
+  TAggPath circle;
+  circle.AddCircle(32, 32, 20);
+  b.StrokeNow(circle, White, 6);
+  EXPECT_EQ(wide, polygon);
+}

@@ -125,6 +125,16 @@ void StrokePath(const TContext& ctx, const TAggPath& path, TColor colour, double
   if (s->AggImmediateRender) s->Renderer.Render(MakeAggColor(ctx, colour, 255));
 }
 
+void StrokeCircle(const TContext& ctx, double cx, double cy, double r, TColor colour, double width) {
+  TAggState* s = ctx.Agg;
+  if (!s) return;
+  if (s->AggImmediateRender && !s->Renderer.HasShapes()) {
+    s->Renderer.StrokeCircleNow(cx, cy, r, MakeAggColor(ctx, colour, 255), width);
+    return;
+  }
+  StrokePath(ctx, Circle(cx, cy, r), colour, width);
+}
+
 void FillPath(const TContext& ctx, const TAggPath& path, TColor colour, bool evenOdd) {
   TAggState* s = ctx.Agg;
   if (!s) return;

@@ -39,6 +39,10 @@ TArcGeometry ArcGeometry(const TObjekt& p, int32_t g) {
 void DrawArcAa(const TContext& ctx, const TObjekt& p, TColor colour, const TArcGeometry& a) {
   const double cx = WorldToScreenX(ctx, p.Pos.X), cy = WorldToScreenY(ctx, p.Pos.Y);
   const double r = DevicePixels(ctx, a.mean);
+  if (a.full && !p.Fill) {
+    StrokeCircle(ctx, cx, cy, r, colour, DeviceWidth(ctx, a.width, 1));
+    return;
+  }
   TAggPath path;
   if (a.full) {
     path.AddCircle(cx, cy, r);
