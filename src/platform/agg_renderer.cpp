@@ -344,10 +344,7 @@ struct TAggRenderer::TImpl {
     return draw([&](int x, int y, int len, const uint8_t* covers) {
       if (y < y1 || y > y2) return;
       const int from = std::max(x, x1), to = std::min(x + len - 1, x2);
-      for (int i = from; i <= to; ++i) {
-        const uint8_t cover = covers[i - x];
-        if (cover) BlendPlain(Bits + y * Stride + i * 4, colour, cover);
-      }
+      if (from <= to) BlendPlainSpan(Bits + y * Stride + from * 4, covers + (from - x), to - from + 1, c);
     });
   }
 
@@ -358,21 +355,6 @@ struct TAggRenderer::TImpl {
   static agg::int8u Lerp(int p, int q, int a) {
     const int t = (q - p) * a + 128 - (p > q);
     return agg::int8u(p + (((t >> 8) + t) >> 8));
-  }
-  // One pixel (B, G, R, A in memory) as pixfmt_bgra32 blends it.
-  static void BlendPlain(uchar* p, const agg::rgba8& c, agg::int8u cover) {
-    if (c.a == 255 && cover == 255) {
-      p[0] = c.b;
-      p[1] = c.g;
-      p[2] = c.r;
-      p[3] = 255;
-      return;
-    }
-    const int alpha = Multiply(c.a, cover);
-    p[0] = Lerp(p[0], c.b, alpha);
-    p[1] = Lerp(p[1], c.g, alpha);
-    p[2] = Lerp(p[2], c.r, alpha);
-    p[3] = agg::int8u(p[3] + alpha - Multiply(p[3], unsigned(alpha)));
   }
 };
 

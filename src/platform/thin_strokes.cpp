@@ -343,3 +343,68 @@ void TThinStroker::Segment(const TSegment& g, uint8_t* plane) {
     rowMax[std::size_t(j)] = std::max(rowMax[std::size_t(j)], i1);
   }
 }
+
+namespace {
+
+uint8_t Multiply(unsigned a, unsigned b) {
+  const unsigned t = a * b + 128;
+  return uint8_t(((t >> 8) + t) >> 8);
+}
+
+uint8_t Lerp(int p, int q, int a) {
+  const int t = (q - p) * a + 128 - (p > q);
+  return uint8_t(p + (((t >> 8) + t) >> 8));
+}
+
+void BlendPlain(uint8_t* p, TAggRgba c, uint8_t cover) {
+  if (c.A == 255 && cover == 255) {
+    p[0] = c.B;
+    p[1] = c.G;
+    p[2] = c.R;
+    p[3] = 255;
+    return;
+  }
+  const int alpha = Multiply(c.A, cover);
+  p[0] = Lerp(p[0], c.B, alpha);
+  p[1] = Lerp(p[1], c.G, alpha);
+  p[2] = Lerp(p[2], c.R, alpha);
+  p[3] = uint8_t(p[3] + alpha - Multiply(p[3], unsigned(alpha)));
+}
+
+}  // namespace
+
+void BlendPlainSpan(uint8_t* p, const uint8_t* covers, int n, TAggRgba c) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Two opaque pixels at a time (the frames always are), the same integer
+  // steps in 16- and 32-bit lanes; the alpha lane of an opaque pixel stays.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i q16 = _mm_set_epi16(255, c.R, c.G, c.B, 255, c.R, c.G, c.B);
+  const __m128i round = _mm_set1_epi32(128);
+  for (; i + 2 <= n; i += 2) {
+    const uint8_t c0 = covers[i], c1 = covers[i + 1];
+    if ((c0 | c1) == 0) continue;
+    uint8_t* at = p + i * 4;
+    if (at[3] != 255 || at[7] != 255) {
+      if (c0) BlendPlain(at, c, c0);
+      if (c1) BlendPlain(at + 4, c, c1);
+      continue;
+    }
+    const short a0 = short(Multiply(c.A, c0)), a1 = short(Multiply(c.A, c1));
+    const __m128i p16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)), zero);
+    const __m128i a16 = _mm_set_epi16(a1, a1, a1, a1, a0, a0, a0, a0);
+    const __m128i d = _mm_sub_epi16(q16, p16);
+    const __m128i lo = _mm_mullo_epi16(d, a16), hi = _mm_mulhi_epi16(d, a16);
+    const __m128i gt = _mm_cmpgt_epi16(p16, q16);  // -1 where p > q
+    __m128i t0 = _mm_add_epi32(_mm_add_epi32(_mm_unpacklo_epi16(lo, hi), round), _mm_unpacklo_epi16(gt, gt));
+    __m128i t1 = _mm_add_epi32(_mm_add_epi32(_mm_unpackhi_epi16(lo, hi), round), _mm_unpackhi_epi16(gt, gt));
+    t0 = _mm_srai_epi32(_mm_add_epi32(_mm_srai_epi32(t0, 8), t0), 8);
+    t1 = _mm_srai_epi32(_mm_add_epi32(_mm_srai_epi32(t1, 8), t1), 8);
+    const __m128i out = _mm_add_epi16(p16, _mm_packs_epi32(t0, t1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(out, zero));
+  }
+#endif
+  for (; i < n; ++i) {
+    if (covers[i]) BlendPlain(p + i * 4, c, covers[i]);
+  }
+}

@@ -23,6 +23,11 @@
 
 #include "platform/agg_renderer.h"
 
+// Blends colour into n pixels (B, G, R, A in memory) by their covers as the
+// plain alpha blend of the scanline renderer does, to the last bit; pixels of
+// cover 0 are passed over.
+void BlendPlainSpan(uint8_t* bgra, const uint8_t* covers, int n, TAggRgba colour);
+
 class TThinStroker {
  public:
   // Widest stroke, in pixels, for which the distance coverage is used.

@@ -227,3 +227,50 @@ TEST(ThinStrokes, CirclesAreCoveredAsRings) {
   b.StrokeNow(circle, White, 6);
   EXPECT_EQ(wide, polygon);
 }
+
+// The plain blend of thin strokes gives, to the last bit, what the scanline
+// renderer's plain alpha blend gives: every destination level, colour level
+// and cover, opaque and translucent colours (previews), pairs and odd ends,
+// and a destination that is not opaque.
+TEST(ThinStrokes, PlainBlendIsTheScanlineBlend) {
+  auto multiply = [](int a, int b) {
+    const int t = a * b + 128;
+    return ((t >> 8) + t) >> 8;
+  };
+  auto lerp = [](int p, int q, int a) {
+    const int t = (q - p) * a + 128 - (p > q ? 1 : 0);
+    return p + (((t >> 8) + t) >> 8);
+  };
+  std::vector<uint8_t> covers(256), pixels(256 * 4);
+  for (int k = 0; k < 256; ++k) covers[std::size_t(k)] = uint8_t(k);
+  for (const int alpha : {255, 230, 170}) {
+    for (int p = 0; p < 256; ++p) {
+      for (int q = 0; q < 256; q += (alpha == 255 ? 1 : 5)) {
+        const TAggRgba colour{uint8_t(q), uint8_t(255 - q), uint8_t(q / 2), uint8_t(alpha)};
+        for (int k = 0; k < 256; ++k) {
+          uint8_t* px = &pixels[std::size_t(k) * 4];
+          px[0] = uint8_t(p);
+          px[1] = uint8_t(255 - p);
+          px[2] = uint8_t(p ^ 0x55);
+          px[3] = k == 77 ? 200 : 255;
+        }
+        // An odd length leaves the last pixel to the one-at-a-time end.
+        BlendPlainSpan(pixels.data(), covers.data(), 255, colour);
+        for (int k = 0; k < 255; ++k) {
+          const uint8_t* px = &pixels[std::size_t(k) * 4];
+          const int a = multiply(alpha, k);
+          const int da = k == 77 ? 200 : 255;
+          int want[4] = {lerp(p, colour.B, a), lerp(255 - p, colour.G, a), lerp(p ^ 0x55, colour.R, a),
+                         da + a - multiply(da, a)};
+          if (alpha == 255 && k == 255) want[3] = 255;
+          for (int ch = 0; ch < 4; ++ch) {
+            if (px[ch] != want[ch]) {
+              FAIL() << "p " << p << " q " << q << " alpha " << alpha << " cover " << k << " channel " << ch
+                     << ": " << int(px[ch]) << " != " << want[ch];
+            }
+          }
+        }
+      }
+    }
+  }
+}
