@@ -316,15 +316,30 @@ struct TAggRenderer::TImpl {
   // A thin round stroke through the distance coverage, blended like a
   // rendered scanline. False when the stroke is not one it takes.
   bool StrokeThin(const TAggPath& path, TAggRgba c, double width) {
-    return BlendThin(c, width, [&](auto&& span) { return Thin.Render(path.Vertices(), width, W, H, span); });
+    return BlendThin(c, [&](auto&& span) { return Thin.Render(path.Vertices(), width, W, H, span); });
   }
   bool StrokeThinRing(double cx, double cy, double r, TAggRgba c, double width) {
-    return BlendThin(c, width, [&](auto&& span) { return Thin.RenderRing(cx, cy, r, width, W, H, span); });
+    return BlendThin(c, [&](auto&& span) { return Thin.RenderRing(cx, cy, r, width, W, H, span); });
+  }
+  bool FillThinDisc(double cx, double cy, double r, TAggRgba c) {
+    return BlendThin(c, [&](auto&& span) { return Thin.RenderDisc(cx, cy, r, W, H, span); });
+  }
+  // A path of one closed rectangle, as pads and their spokes are.
+  bool FillThinRect(const TAggPath& path, TAggRgba c) {
+    const std::vector<TAggVertex>& v = path.Vertices();
+    std::size_t n = v.size();
+    if (n > 0 && v[n - 1].Cmd == TAggCmd::Close) --n;
+    if (n == 5 && v[4].X == v[0].X && v[4].Y == v[0].Y) --n;
+    if (n != 4 || v[0].Cmd != TAggCmd::MoveTo) return false;
+    for (std::size_t k = 1; k < 4; ++k) {
+      if (v[k].Cmd != TAggCmd::LineTo) return false;
+    }
+    return BlendThin(c, [&](auto&& span) { return Thin.RenderRect(v.data(), W, H, span); });
   }
 
   template <class Draw>
-  bool BlendThin(TAggRgba c, double width, Draw&& draw) {
-    if (NarrowClip || !(width <= TThinStroker::MaxWidth)) return false;
+  bool BlendThin(TAggRgba c, Draw&& draw) {
+    if (NarrowClip) return false;
     const agg::rgba8 colour(c.R, c.G, c.B, c.A);
     TAggBlend b = BlendMode;
     if (b == TAggBlend::Transparent) b = Dark ? TAggBlend::Plus : TAggBlend::Minus;
@@ -489,6 +504,7 @@ bool TAggRenderer::HasShapes() const { return Impl_->Shapes; }
 void TAggRenderer::FillNow(const TAggPath& path, TAggRgba colour) {
   TImpl& m = *Impl_;
   if (!m.Sync() || m.W <= 0 || m.H <= 0) return;
+  if (m.FillThinRect(path, colour)) return;
   OrientedForFill(path.Vertices(), m.FillBuf);
   TVertexSource src(m.FillBuf);
   m.Now.reset();
@@ -517,6 +533,15 @@ void TAggRenderer::StrokeCircleNow(double cx, double cy, double r, TAggRgba colo
   TAggPath path;
   path.AddCircle(cx, cy, r);
   StrokeNow(path, colour, width);
+}
+
+void TAggRenderer::FillCircleNow(double cx, double cy, double r, TAggRgba colour) {
+  TImpl& m = *Impl_;
+  if (!m.Sync() || m.W <= 0 || m.H <= 0) return;
+  if (m.FillThinDisc(cx, cy, r, colour)) return;
+  TAggPath path;
+  path.AddCircle(cx, cy, r);
+  FillNow(path, colour);
 }
 
 void TAggRenderer::Clear(TAggRgba colour) {

@@ -152,7 +152,9 @@ class TAggRenderer {
   bool HasShapes() const;
 
   // Immediate drawing through a second, private rasterizer: renders at once in
-  // the current blend and leaves the accumulated shapes untouched.
+  // the current blend and leaves the accumulated shapes untouched. A small
+  // thin round stroke, or a fill of one rectangle, is covered from pixel
+  // distances instead (see TThinStroker).
   void FillNow(const TAggPath& path, TAggRgba colour);
   void StrokeNow(const TAggPath& path, TAggRgba colour, double width,
                  TAggLineCap cap = TAggLineCap::Round, TAggLineJoin join = TAggLineJoin::Round);
@@ -160,6 +162,9 @@ class TAggRenderer {
   // StrokeNow of AddCircle(cx, cy, r) with round caps and joins; a thin one
   // is covered as a ring rather than as the polygon's segments.
   void StrokeCircleNow(double cx, double cy, double r, TAggRgba colour, double width);
+
+  // FillNow of AddCircle(cx, cy, r); a small one is covered as a disc.
+  void FillCircleNow(double cx, double cy, double r, TAggRgba colour);
 
   // Every pixel of the image := colour, no blending, clip box ignored.
   void Clear(TAggRgba colour);

@@ -233,6 +233,32 @@ TThinStroker::TPrepared TThinStroker::PrepareRing(double cx, double cy, double r
   return TPrepared::Covered;
 }
 
+TThinStroker::TPrepared TThinStroker::PrepareRect(const TAggVertex* c, int w, int h) {
+  for (int k = 0; k < 4; ++k) {
+    if (!Finite(c[k].X, c[k].Y)) return TPrepared::Refused;
+  }
+  const double ax = c[1].X - c[0].X, ay = c[1].Y - c[0].Y;  // one side
+  const double bx = c[3].X - c[0].X, by = c[3].Y - c[0].Y;  // the other
+  const double la = std::sqrt(ax * ax + ay * ay), lb = std::sqrt(bx * bx + by * by);
+  // Square within a thousandth of a pixel, the fourth corner where it belongs.
+  const double tol = 1e-3;
+  if (!(la > MinSegment && lb > MinSegment)) return TPrepared::Refused;
+  if (std::fabs(ax * bx + ay * by) > tol * std::max(la, lb)) return TPrepared::Refused;
+  if (std::fabs(c[0].X + ax + bx - c[2].X) > tol || std::fabs(c[0].Y + ay + by - c[2].Y) > tol) {
+    return TPrepared::Refused;
+  }
+  // The middle line along the first side, half the other side either way.
+  R_ = lb / 2;
+  E_ = 0;
+  const TSegment g{c[0].X + bx / 2, c[0].Y + by / 2, c[1].X + bx / 2, c[1].Y + by / 2, true};
+  const double x0 = std::min({c[0].X, c[1].X, c[2].X, c[3].X}), x1 = std::max({c[0].X, c[1].X, c[2].X, c[3].X});
+  const double y0 = std::min({c[0].Y, c[1].Y, c[2].Y, c[3].Y}), y1 = std::max({c[0].Y, c[1].Y, c[2].Y, c[3].Y});
+  const TPrepared box = SetBox(x0 - 1, y0 - 1, x1 + 1, y1 + 1, w, h);
+  if (box != TPrepared::Covered) return box;
+  Segment(g, Pic_.data());
+  return TPrepared::Covered;
+}
+
 void TThinStroker::FoldSubPath() {
   for (int y = 0; y < BoxH_; ++y) {
     const int lo = SubMin_[std::size_t(y)], hi = SubMax_[std::size_t(y)];

@@ -18,6 +18,7 @@
 // Pixels (i, j) cover [i, i+1) x [j, j+1); coordinates are device pixels.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -54,19 +55,35 @@ class TThinStroker {
     return true;
   }
 
+  // A filled disc, covered like a ring whose hole has closed, its radius
+  // taken so that it keeps its area (the covers of a curved edge, taken as
+  // straight, add pi / 12 to it). False below MinDiscRadius pixels, where
+  // that no longer holds, or beyond MaxArea pixels.
+  static constexpr double MinDiscRadius = 0.6;
+  template <class Span>
+  bool RenderDisc(double cx, double cy, double radius, int w, int h, Span&& span) {
+    if (!(radius >= MinDiscRadius) || w <= 0 || h <= 0) return false;
+    const double kept = std::sqrt(radius * radius - 1.0 / 12);
+    return Finish(PrepareRing(cx, cy, 0, 2 * kept, w, h), span);
+  }
+
+  // A filled rectangle at any angle given by its corners in order: each pixel
+  // gets the product of its overlaps along both sides (the exact area when
+  // the sides run along the axes). False when the four points are no
+  // rectangle or it reaches over more than MaxArea pixels.
+  template <class Span>
+  bool RenderRect(const TAggVertex* corners, int w, int h, Span&& span) {
+    if (w <= 0 || h <= 0) return false;
+    return Finish(PrepareRect(corners, w, h), span);
+  }
+
   // The same for a full circle of radius radius round (cx, cy), which the
   // caller would otherwise stroke as a polygon of many short segments: each
   // pixel gets the overlap across the ring at its distance from the centre.
   template <class Span>
   bool RenderRing(double cx, double cy, double radius, double width, int w, int h, Span&& span) {
     if (!(width > 0 && width <= MaxWidth) || w <= 0 || h <= 0) return false;
-    switch (PrepareRing(cx, cy, radius, width, w, h)) {
-      case TPrepared::Refused: return false;
-      case TPrepared::Nothing: return true;
-      case TPrepared::Covered: break;
-    }
-    Emit(span);
-    return true;
+    return Finish(PrepareRing(cx, cy, radius, width, w, h), span);
   }
 
  private:
@@ -77,9 +94,16 @@ class TThinStroker {
   };
   TPrepared Prepare(const std::vector<TAggVertex>& path, double width, int w, int h);
   TPrepared PrepareRing(double cx, double cy, double radius, double width, int w, int h);
+  TPrepared PrepareRect(const TAggVertex* corners, int w, int h);
   // The box of picture pixels [x0, x1] x [y0, y1] cut to the picture, its
   // covers cleared: Nothing when empty, Refused when beyond MaxArea.
   TPrepared SetBox(double x0, double y0, double x1, double y1, int w, int h);
+  template <class Span>
+  bool Finish(TPrepared prepared, Span& span) {
+    if (prepared == TPrepared::Refused) return false;
+    if (prepared == TPrepared::Covered) Emit(span);
+    return true;
+  }
   template <class Span>
   void Emit(Span& span) {
     for (int y = 0; y < BoxH_; ++y) {

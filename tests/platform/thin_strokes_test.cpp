@@ -274,3 +274,64 @@ TEST(ThinStrokes, PlainBlendIsTheScanlineBlend) {
     }
   }
 }
+
+// Small discs and rectangles (pads, holes, spokes) are covered from pixel
+// distances too: a rectangle along the axes to the exact pixel areas, one at
+// an angle and a disc with the ink of their areas; any other polygon, and a
+// disc too small to keep its area that way, is scan converted as before.
+TEST(ThinStrokes, DiscsAndRectanglesAreFilledFromDistances) {
+  auto fill = [](const TAggPath& path, bool scanline) {
+    QImage img = Black(64, 64);
+    TAggRenderer r;
+    r.Attach(img);
+    if (scanline) {
+      r.AddFill(path);
+      r.Render(White);
+    } else {
+      r.FillNow(path, White);
+    }
+    return img;
+  };
+  auto quad = [](std::initializer_list<std::pair<double, double>> pts) {
+    TAggPath p = Polyline(pts);
+    p.ClosePolygon();
+    return p;
+  };
+  const TAggPath axis = quad({{10.3, 12.6}, {40.8, 12.6}, {40.8, 30.1}, {10.3, 30.1}});
+  const QImage a = fill(axis, false), b = fill(axis, true);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) ASSERT_NEAR(qRed(a.pixel(x, y)), qRed(b.pixel(x, y)), 1) << x << ", " << y;
+
+  const double c = std::cos(0.4), s = std::sin(0.4);
+  auto turned = [&](double u, double v) { return std::pair{32 + u * c - v * s, 32 + u * s + v * c}; };
+  const TAggPath rotated = quad({turned(-12, -3.5), turned(12, -3.5), turned(12, 3.5), turned(-12, 3.5)});
+  EXPECT_NEAR(Ink(fill(rotated, false)), 24 * 7, 0.02 * 24 * 7);
+
+  const TAggPath kite = quad({{10, 10}, {30, 12}, {40, 40}, {12, 30}});
+  EXPECT_EQ(fill(kite, false), fill(kite, true));
+
+  for (const double r : {0.7, 1.3, 2.6, 6.2}) {
+    QImage img = Black(64, 64);
+    TAggRenderer ren;
+    ren.Attach(img);
+    ren.FillCircleNow(30.3, 29.8, r, White);
+    EXPECT_NEAR(Ink(img), std::numbers::pi * r * r, 0.5) << r;
+    QImage piece = Black(24, 24);
+    TAggRenderer pr;
+    pr.Attach(piece);
+    pr.FillCircleNow(30.3 - 20, 29.8 - 18, r, White);
+    EXPECT_EQ(piece, img.copy(20, 18, 24, 24)) << r;
+  }
+  QImage tiny = Black(16, 16);
+  TAggRenderer t;
+  t.Attach(tiny);
+  t.FillCircleNow(8, 8, 0.4, White);
+  TAggPath dot;
+  dot.AddCircle(8, 8, 0.4);
+  QImage exact = Black(16, 16);
+  TAggRenderer e;
+  e.Attach(exact);
+  e.AddFill(dot);
+  e.Render(White);
+  EXPECT_EQ(tiny, exact);
+}

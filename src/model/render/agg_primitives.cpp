@@ -41,7 +41,7 @@ TAggPath Circle(double x, double y, double r) {
 
 // Renders at once without touching a pass being accumulated.
 void FillDiscNow(TAggState& s, double x, double y, double r, TAggColor c) {
-  s.Renderer.FillNow(Circle(x, y, r), c);
+  s.Renderer.FillCircleNow(x, y, r, c);
 }
 
 }  // namespace
@@ -125,6 +125,16 @@ void StrokePath(const TContext& ctx, const TAggPath& path, TColor colour, double
   if (s->AggImmediateRender) s->Renderer.Render(MakeAggColor(ctx, colour, 255));
 }
 
+void FillCircle(const TContext& ctx, double cx, double cy, double r, TColor colour) {
+  TAggState* s = ctx.Agg;
+  if (!s) return;
+  if (s->AggImmediateRender && !s->Renderer.HasShapes()) {
+    s->Renderer.FillCircleNow(cx, cy, r, MakeAggColor(ctx, colour, 255));
+    return;
+  }
+  FillPath(ctx, Circle(cx, cy, r), colour);
+}
+
 void StrokeCircle(const TContext& ctx, double cx, double cy, double r, TColor colour, double width) {
   TAggState* s = ctx.Agg;
   if (!s) return;
@@ -138,6 +148,10 @@ void StrokeCircle(const TContext& ctx, double cx, double cy, double r, TColor co
 void FillPath(const TContext& ctx, const TAggPath& path, TColor colour, bool evenOdd) {
   TAggState* s = ctx.Agg;
   if (!s) return;
+  if (s->AggImmediateRender && !evenOdd && !s->Renderer.HasShapes()) {
+    s->Renderer.FillNow(path, MakeAggColor(ctx, colour, 255));
+    return;
+  }
   s->Renderer.AddFill(path);
   if (!s->AggImmediateRender) return;
   if (evenOdd) s->Renderer.SetFillRule(TAggFillRule::EvenOdd);

@@ -89,6 +89,8 @@ TColor GroundPlaneColor(const TContext& ctx, int layer);
 // With AggImmediateRender it is rendered at once in MakeAggColor(colour, 255);
 // otherwise it is only added to the rasterizer for RenderRasterizer.
 void StrokePath(const TContext& ctx, const TAggPath& path, TColor colour, double width);
+// FillPath of a full circle round the device point (cx, cy).
+void FillCircle(const TContext& ctx, double cx, double cy, double r, TColor colour);
 // StrokePath of a full circle round the device point (cx, cy).
 void StrokeCircle(const TContext& ctx, double cx, double cy, double r, TColor colour, double width);
 // Fills the path the same way (non-zero rule; see TAggRenderer on

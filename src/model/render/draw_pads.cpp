@@ -33,9 +33,7 @@ std::vector<TFloatPoint> PadPolygon(const TObjekt& p, int32_t g) {
 
 void DrawPadDisc(const TContext& ctx, const TObjekt& p, TGdiCanvas& canvas, TColor colour, double r) {
   if (ctx.Antialiasing) {
-    TAggPath path;
-    path.AddCircle(WorldToScreenX(ctx, p.Pos.X), WorldToScreenY(ctx, p.Pos.Y), DevicePixels(ctx, r));
-    FillPath(ctx, path, colour);
+    FillCircle(ctx, WorldToScreenX(ctx, p.Pos.X), WorldToScreenY(ctx, p.Pos.Y), DevicePixels(ctx, r), colour);
     return;
   }
   canvas.SetPen(ToQColor(colour), 0, ctx.DrawingPreview ? TGdiPenStyle::Null : TGdiPenStyle::Solid);

@@ -35,10 +35,11 @@ double ChannelArea(const QImage& img, int channel) {
   return sum;
 }
 
-// AGG's automatic steps keep a disc's facets within 1/8 pixel of its circle.
+// A disc has the ink of its area within half a pixel: a large one is drawn
+// with facets within 1/8 pixel of its circle, a small one from pixel
+// distances with its radius kept for its area.
 void ExpectDiscArea(double area, double r) {
-  EXPECT_LE(area, std::numbers::pi * r * r + 0.05);
-  EXPECT_GE(area, std::numbers::pi * (r - 0.125) * (r - 0.125) - 0.05);
+  EXPECT_NEAR(area, std::numbers::pi * r * r, 0.5 + 0.005 * std::numbers::pi * r * r);
 }
 
 // A frame of 40 x 40 pixels on the export target; 1 pixel is 1000 units, so
