@@ -255,6 +255,9 @@ void CollectObjekts(TPaintScene& s, const TPaintJob& job, TObjektList& copies) {
     if (!RectsMeet(b, job.Near)) return false;
     if (p.Selected || !job.UseNearUnselected) return true;
     if (!RectsMeet(b, job.NearUnselected)) return false;
+    // Whatever lies wholly inside reaches it; only the shape of one that
+    // pokes in from outside can still miss it.
+    if (RectHolds(job.NearUnselected, b)) return true;
     return !(ringSlack > 0 && (RingMissesRect(ctx, p, job.NearUnselected, ringSlack) ||
                                TrackMissesRect(ctx, p, job.NearUnselected, ringSlack) ||
                                ZoneMissesRect(ctx, p, job.NearUnselected, ringSlack)));
