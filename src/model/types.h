@@ -43,13 +43,23 @@ struct TFloatRect {
   friend bool operator==(const TFloatRect&, const TFloatRect&) = default;
 };
 
+// std::nearbyint without its library call (a hot path: bounds of every object
+// on every paint): adding and taking off 1.5 * 2^52 leaves the integer the
+// default mode rounds to (nearest, an exact half to the even neighbour) for
+// |v| < 2^51; larger values are integers or nearly, and take the call.
+inline double NearbyIntegral(double v) {
+  constexpr double Magic = 6755399441055744.0;
+  if (std::fabs(v) < 2251799813685248.0) return (v + Magic) - Magic;
+  return std::nearbyint(v);
+}
+
 // Every float-to-integer conversion goes through here: nearest, an exact half to
 // the even neighbour (the default FP rounding mode, never std::round). NaN gives 0
 // and values outside Int32 saturate, so absurd sizes read from a file cannot
 // reach undefined behaviour.
 inline int32_t RoundHalfEven(double v) {
   if (std::isnan(v)) return 0;
-  const double r = std::nearbyint(v);
+  const double r = NearbyIntegral(v);
   if (r >= 2147483647.0) return std::numeric_limits<int32_t>::max();
   if (r <= -2147483648.0) return std::numeric_limits<int32_t>::min();
   return static_cast<int32_t>(r);
@@ -58,14 +68,14 @@ inline int32_t RoundHalfEven(double v) {
 // For callers that must refuse rather than saturate (file readers, checked maths).
 inline std::optional<int32_t> TryRoundHalfEven(double v) {
   if (!std::isfinite(v)) return std::nullopt;
-  const double r = std::nearbyint(v);
+  const double r = NearbyIntegral(v);
   if (r > 2147483647.0 || r < -2147483648.0) return std::nullopt;
   return static_cast<int32_t>(r);
 }
 
 inline int64_t RoundHalfEven64(double v) {
   if (std::isnan(v)) return 0;
-  const double r = std::nearbyint(v);
+  const double r = NearbyIntegral(v);
   if (r >= 9.2233720368547748e18) return std::numeric_limits<int64_t>::max();
   if (r <= -9.2233720368547748e18) return std::numeric_limits<int64_t>::min();
   return static_cast<int64_t>(r);

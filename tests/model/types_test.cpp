@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iomanip>
 #include <limits>
 #include <optional>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -69,3 +73,18 @@ TEST(RoundHalfEven, SixtyFourBitFormKeepsLargeValues) {
 }
 
 }  // namespace
+
+// The quick rounding is the library's nearest-even rounding for every value:
+// halves of both signs, the edges of the range it handles itself, beyond it,
+// and a spread of random values.
+TEST(RoundHalfEven, QuickRoundingIsTheLibraryRounding) {
+  const double edge = 2251799813685248.0;  // 2^51
+  std::vector<double> values = {0.5,  1.5,  2.5,   -0.5,       -1.5,        -2.5,           0.49999999999999994,
+                                1e-300, -1e-300, 4503599627370495.5, edge - 0.5, edge, edge + 1,
+                                -edge + 0.5, 1e18, -1e18, 123456.5, -123457.5};
+  std::mt19937_64 rng(5);
+  std::uniform_real_distribution<double> spread(-1e7, 1e7);
+  for (int i = 0; i < 10000; ++i) values.push_back(spread(rng));
+  for (int i = 0; i < 1000; ++i) values.push_back(std::floor(spread(rng)) + 0.5);
+  for (const double v : values) EXPECT_EQ(NearbyIntegral(v), std::nearbyint(v)) << std::setprecision(20) << v;
+}
