@@ -101,6 +101,32 @@ void ScaledMaxRow(uint8_t* out, const float* v, int n, float k) {
   }
 }
 
+// Covers of pixels first..last of a ring's row: dx0 is the first pixel
+// centre's offset from the centre, dy2 the row's squared offset.
+void RingRow(uint8_t* row, int first, int last, float dx0, float dy2, float radius, float r) {
+  int i = first;
+#if defined(__SSE2__)
+  const __m128 steps = _mm_set_ps(3, 2, 1, 0), vdy2 = _mm_set1_ps(dy2), vr = _mm_set1_ps(radius);
+  const __m128 half = _mm_set1_ps(0.5f), lo = _mm_set1_ps(-r), hi = _mm_set1_ps(r);
+  const __m128 zero = _mm_setzero_ps(), scale = _mm_set1_ps(255.0f);
+  for (; i + 4 <= last + 1; i += 4) {
+    const __m128 dx = _mm_add_ps(_mm_set1_ps(dx0 + float(i - first)), steps);
+    const __m128 d = _mm_sub_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), vdy2)), vr);
+    const __m128 c = _mm_max_ps(zero, _mm_sub_ps(_mm_min_ps(_mm_add_ps(d, half), hi),
+                                                 _mm_max_ps(_mm_sub_ps(d, half), lo)));
+    const __m128i ci = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_min_ps(c, _mm_set1_ps(1.0f)), scale), half));
+    const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(ci, ci), _mm_setzero_si128()));
+    std::memcpy(row + i, &bytes, 4);
+  }
+#endif
+  for (; i <= last; ++i) {
+    const float dx = dx0 + float(i - first);
+    const float d = std::sqrt(dx * dx + dy2) - radius;
+    const float c = std::max(0.0f, std::min(d + 0.5f, r) - std::max(d - 0.5f, -r));
+    row[i] = uint8_t(int(std::min(c, 1.0f) * 255.0f + 0.5f));
+  }
+}
+
 }  // namespace
 
 void TThinStroker::AddSegment(double ax, double ay, double bx, double by, bool starts) {
@@ -219,14 +245,8 @@ TThinStroker::TPrepared TThinStroker::PrepareRing(double cx, double cy, double r
     // The hole's pixels are passed over.
     const int h0 = xi > 0 ? FloorToInt(ox - xi - 0.5) + 1 : i1 + 1;
     const int h1 = xi > 0 ? CeilToInt(ox + xi - 0.5) - 1 : i1;
-    for (int i = i0; i <= i1; ++i) {
-      if (i == h0) i = std::max(i, h1 + 1);
-      if (i > i1) break;
-      const double dx = i + 0.5 - ox;
-      const float d = float(std::sqrt(dx * dx + dy * dy) - radius);
-      const float cover = OverlapF(d, float(-r), float(r));
-      row[i] = uint8_t(std::min(255.0f, cover * 255.0f) + 0.5f);
-    }
+    RingRow(row, i0, std::min(i1, h0 - 1), float(i0 + 0.5 - ox), float(dy * dy), float(radius), float(r));
+    if (h1 + 1 <= i1) RingRow(row, h1 + 1, i1, float(h1 + 1.5 - ox), float(dy * dy), float(radius), float(r));
     PicMin_[std::size_t(j)] = i0;
     PicMax_[std::size_t(j)] = i1;
   }
