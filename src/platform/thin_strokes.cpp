@@ -246,7 +246,8 @@ TThinStroker::TPrepared TThinStroker::PrepareRing(double cx, double cy, double r
     const int h0 = xi > 0 ? FloorToInt(ox - xi - 0.5) + 1 : i1 + 1;
     const int h1 = xi > 0 ? CeilToInt(ox + xi - 0.5) - 1 : i1;
     RingRow(row, i0, std::min(i1, h0 - 1), float(i0 + 0.5 - ox), float(dy * dy), float(radius), float(r));
-    if (h1 + 1 <= i1) RingRow(row, h1 + 1, i1, float(h1 + 1.5 - ox), float(dy * dy), float(radius), float(r));
+    const int after = std::max(i0, h1 + 1);
+    if (after <= i1) RingRow(row, after, i1, float(after + 0.5 - ox), float(dy * dy), float(radius), float(r));
     PicMin_[std::size_t(j)] = i0;
     PicMax_[std::size_t(j)] = i1;
   }

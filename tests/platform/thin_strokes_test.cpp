@@ -216,6 +216,19 @@ TEST(ThinStrokes, CirclesAreCoveredAsRings) {
       EXPECT_EQ(piece, thin.copy(QRect(origin, QSize(24, 24))));
     }
   }
+  // A ring mostly off the picture, its hole ending on either side of the
+  // left edge, its centre on the first row or further down.
+  for (const double cx : {-15.2, -22.0, -25.0, 40.7}) {
+    for (const double cy : {0.4, 10.4}) {
+      QImage whole = Black(96, 64), piece = Black(24, 24);
+      TAggRenderer a, b;
+      a.Attach(whole);
+      b.Attach(piece);
+      a.StrokeCircleNow(cx + 40, cy + 20, 22, White, 1.5);
+      b.StrokeCircleNow(cx, cy, 22, White, 1.5);
+      EXPECT_EQ(piece, whole.copy(40, 20, 24, 24)) << cx << ", " << cy;
+    }
+  }
   // Wide rings are stroked as before.
   QImage wide = Black(64, 64), polygon = Black(64, 64);
   TAggRenderer a, b;
