@@ -32,7 +32,7 @@ void BlendPlainSpan(uint8_t* bgra, const uint8_t* covers, int n, TAggRgba colour
 class TThinStroker {
  public:
   // Widest stroke, in pixels, for which the distance coverage is used.
-  static constexpr double MaxWidth = 4.0;
+  static constexpr double MaxWidth = 8.0;
   // Largest box of pixels a stroke may touch: the cover of one stroke stays
   // in the nearest cache. Longer strokes are scan converted.
   static constexpr long MaxArea = 65536;

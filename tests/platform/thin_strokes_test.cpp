@@ -74,7 +74,7 @@ double MeanAbsDifference(const QImage& a, const QImage& b) {
 // A stroke along an axis covers exactly what the exact rasterizer covers
 // along its length; the ends differ only in how the round cap is shaped.
 TEST(ThinStrokes, AxisStrokeCoversItsBand) {
-  for (const double w : {1.0, 1.5, 2.0, 3.0, 4.0}) {
+  for (const double w : {1.0, 1.5, 2.0, 3.0, 4.0, 6.5, 8.0}) {
     SCOPED_TRACE(testing::Message() << "width " << w);
     const TAggPath path = Polyline({{10, 20.5}, {50, 20.5}});
     const QImage thin = Thin(path, w), exact = Exact(path, w);
@@ -101,7 +101,7 @@ TEST(ThinStrokes, AxisStrokesAgreeWithSlightlyTurnedOnes) {
 // the exact rasterizer's few facets at that size fall short of.
 TEST(ThinStrokes, InkAndPixelsFollowTheExactStroke) {
   std::mt19937 rng(11);
-  std::uniform_real_distribution<double> at(12, 52), step(-9, 9), width(0.5, 4);
+  std::uniform_real_distribution<double> at(12, 52), step(-9, 9), width(0.5, 8);
   for (int i = 0; i < 40; ++i) {
     const double w = width(rng);
     double x = at(rng), y = at(rng);
@@ -234,10 +234,10 @@ TEST(ThinStrokes, CirclesAreCoveredAsRings) {
   TAggRenderer a, b;
   a.Attach(wide);
   b.Attach(polygon);
-  a.StrokeCircleNow(32, 32, 20, White, 6);
+  a.StrokeCircleNow(32, 32, 20, White, TThinStroker::MaxWidth + 2);
   TAggPath circle;
   circle.AddCircle(32, 32, 20);
-  b.StrokeNow(circle, White, 6);
+  b.StrokeNow(circle, White, TThinStroker::MaxWidth + 2);
   EXPECT_EQ(wide, polygon);
 }
 
