@@ -420,35 +420,58 @@ void BlendPlain(uint8_t* p, TAggRgba c, uint8_t cover) {
 
 }  // namespace
 
+#if defined(__SSE2__)
+namespace {
+
+// Two opaque pixels (8 bytes at p) moved towards q16 by the alphas in a16
+// (16-bit lanes, one per channel), in AGG's integer steps: t = (q - p) a +
+// 128 - (p > q), p + ((t >> 8) + t) >> 8, the products kept in 32 bits.
+inline void LerpPair(uint8_t* p, __m128i q16, __m128i a16) {
+  const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi32(128);
+  const __m128i p16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+  const __m128i d = _mm_sub_epi16(q16, p16);
+  const __m128i lo = _mm_mullo_epi16(d, a16), hi = _mm_mulhi_epi16(d, a16);
+  const __m128i gt = _mm_cmpgt_epi16(p16, q16);  // -1 where p > q
+  __m128i t0 = _mm_add_epi32(_mm_add_epi32(_mm_unpacklo_epi16(lo, hi), round), _mm_unpacklo_epi16(gt, gt));
+  __m128i t1 = _mm_add_epi32(_mm_add_epi32(_mm_unpackhi_epi16(lo, hi), round), _mm_unpackhi_epi16(gt, gt));
+  t0 = _mm_srai_epi32(_mm_add_epi32(_mm_srai_epi32(t0, 8), t0), 8);
+  t1 = _mm_srai_epi32(_mm_add_epi32(_mm_srai_epi32(t1, 8), t1), 8);
+  const __m128i out = _mm_add_epi16(p16, _mm_packs_epi32(t0, t1));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(out, zero));
+}
+
+}  // namespace
+#endif
+
 void BlendPlainSpan(uint8_t* p, const uint8_t* covers, int n, TAggRgba c) {
   int i = 0;
 #if defined(__SSE2__)
-  // Two opaque pixels at a time (the frames always are), the same integer
-  // steps in 16- and 32-bit lanes; the alpha lane of an opaque pixel stays.
+  // Four opaque pixels at a time (the frames always are); the alpha lane of
+  // an opaque pixel stays opaque, as the blend's own formula leaves it.
   const __m128i zero = _mm_setzero_si128();
   const __m128i q16 = _mm_set_epi16(255, c.R, c.G, c.B, 255, c.R, c.G, c.B);
-  const __m128i round = _mm_set1_epi32(128);
-  for (; i + 2 <= n; i += 2) {
-    const uint8_t c0 = covers[i], c1 = covers[i + 1];
-    if ((c0 | c1) == 0) continue;
+  const __m128i alpha = _mm_set1_epi16(c.A), round16 = _mm_set1_epi16(128);
+  for (; i + 4 <= n; i += 4) {
+    int32_t four;
+    std::memcpy(&four, covers + i, 4);
+    if (four == 0) continue;
     uint8_t* at = p + i * 4;
-    if (at[3] != 255 || at[7] != 255) {
-      if (c0) BlendPlain(at, c, c0);
-      if (c1) BlendPlain(at + 4, c, c1);
+    if ((at[3] & at[7] & at[11] & at[15]) != 255) {
+      for (int k = 0; k < 4; ++k) {
+        if (covers[i + k]) BlendPlain(at + 4 * k, c, covers[i + k]);
+      }
       continue;
     }
-    const short a0 = short(Multiply(c.A, c0)), a1 = short(Multiply(c.A, c1));
-    const __m128i p16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)), zero);
-    const __m128i a16 = _mm_set_epi16(a1, a1, a1, a1, a0, a0, a0, a0);
-    const __m128i d = _mm_sub_epi16(q16, p16);
-    const __m128i lo = _mm_mullo_epi16(d, a16), hi = _mm_mulhi_epi16(d, a16);
-    const __m128i gt = _mm_cmpgt_epi16(p16, q16);  // -1 where p > q
-    __m128i t0 = _mm_add_epi32(_mm_add_epi32(_mm_unpacklo_epi16(lo, hi), round), _mm_unpacklo_epi16(gt, gt));
-    __m128i t1 = _mm_add_epi32(_mm_add_epi32(_mm_unpackhi_epi16(lo, hi), round), _mm_unpackhi_epi16(gt, gt));
-    t0 = _mm_srai_epi32(_mm_add_epi32(_mm_srai_epi32(t0, 8), t0), 8);
-    t1 = _mm_srai_epi32(_mm_add_epi32(_mm_srai_epi32(t1, 8), t1), 8);
-    const __m128i out = _mm_add_epi16(p16, _mm_packs_epi32(t0, t1));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(out, zero));
+    // The alphas multiply(A, cover) of the four pixels, each spread over its
+    // four channels.
+    __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero);
+    if (c.A != 255) {
+      const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, alpha), round16);
+      a = _mm_srli_epi16(_mm_add_epi16(_mm_srli_epi16(t, 8), t), 8);
+    }
+    const __m128i pairs = _mm_unpacklo_epi16(a, a);
+    LerpPair(at, q16, _mm_unpacklo_epi32(pairs, pairs));
+    LerpPair(at + 8, q16, _mm_unpackhi_epi32(pairs, pairs));
   }
 #endif
   for (; i < n; ++i) {

@@ -51,7 +51,9 @@ uint8_t PhotoCopperLayer(const TContext& ctx) { return ctx.PhotoViewBottom ? Lay
 void DrawPlaneGaps(TPaintScene& s, uint8_t layer, bool skipMaskOnly,
                    bool (*onLayer)(const TPaintScene&, const TObjekt&, uint8_t)) {
   std::vector<TObjekt*> thermals;
-  for (TObjekt* p : s.Objekts) {
+  for (std::size_t i = 0; i < s.Objekts.size(); ++i) {
+    painting::PrefetchAhead(s.Objekts, i);
+    TObjekt* p = s.Objekts[i];
     if (p->Layer != layer && p->Kind != PAD) continue;  // cheap first look
     if (!onLayer(s, *p, layer)) continue;
     if (p->Thermal && IsPadKind(*p)) thermals.push_back(p);

@@ -133,7 +133,9 @@ void SortIntoPasses(TPaintScene& s) {
   b.MaskOpenings.clear();
   b.Selected.clear();
   b.Pads.clear();
-  for (TObjekt* p : s.Objekts) {
+  for (std::size_t i = 0; i < s.Objekts.size(); ++i) {
+    PrefetchAhead(s.Objekts, i);
+    TObjekt* p = s.Objekts[i];
     const bool through = IsThroughPad(*p);
     const bool maskOnly = IsMaskOnlyZone(*p);
     if (p->Selected) {
@@ -153,7 +155,10 @@ bool LayerPass(TPaintScene& s, uint8_t layer) {
   if (!IsValidLayer(layer) || !LayerShown(s, layer)) return false;
   const bool maskView = s.Ctx.SolderMaskView;
   bool drew = false;
-  for (TObjekt* p : s.Buckets.Layer[layer]) {
+  const std::vector<TObjekt*>& list = s.Buckets.Layer[layer];
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    PrefetchAhead(list, i);
+    TObjekt* p = list[i];
     if (maskView && HasMaskOpening(*p)) continue;
     DrawObjekt(s.Ctx, *p, *s.Canvas);
     drew = true;
@@ -163,7 +168,10 @@ bool LayerPass(TPaintScene& s, uint8_t layer) {
 
 void ThroughPadPass(TPaintScene& s) {
   const bool maskView = s.Ctx.SolderMaskView;
-  for (TObjekt* p : s.Buckets.ThroughPads) {
+  const std::vector<TObjekt*>& list = s.Buckets.ThroughPads;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    PrefetchAhead(list, i);
+    TObjekt* p = list[i];
     if (!ObjektShown(s, *p)) continue;
     if (maskView && HasMaskOpening(*p)) continue;
     DrawObjekt(s.Ctx, *p, *s.Canvas);
@@ -190,7 +198,10 @@ void SelectionPass(TPaintScene& s) {
 void DrillHolePass(TPaintScene& s) {
   const TContext& ctx = s.Ctx;
   const TColor hole = HoleColor(s);
-  for (TObjekt* p : s.Buckets.Pads) {
+  const std::vector<TObjekt*>& list = s.Buckets.Pads;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    PrefetchAhead(list, i);
+    TObjekt* p = list[i];
     if (!p->Visible) continue;
     if (!InMacroPreview(s) && !ObjektShown(s, *p)) continue;
     TPadInfo info;
