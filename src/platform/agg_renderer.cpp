@@ -340,6 +340,8 @@ struct TAggRenderer::TImpl {
   template <class Draw>
   bool BlendThin(TAggRgba c, Draw&& draw) {
     if (NarrowClip) return false;
+    // Covers are reckoned only where they are written.
+    Thin.SetClip(BaseNormal.xmin(), BaseNormal.ymin(), BaseNormal.xmax(), BaseNormal.ymax());
     const agg::rgba8 colour(c.R, c.G, c.B, c.A);
     TAggBlend b = BlendMode;
     if (b == TAggBlend::Transparent) b = Dark ? TAggBlend::Plus : TAggBlend::Minus;

@@ -34,9 +34,9 @@ int CeilToInt(double v) {
 }
 
 // The covers of n pixels of a row into out (keeping what is there when it is
-// more): pixel k lies at s0 + k ux along the segment and u0 - k uy across
-// it. In floats over the box (a few hundred pixels): plenty for 1/255.
-void CoverRow(uint8_t* out, int n, float s0, float u0, float ux, float uy, float len, float e,
+// more): pixel k lies at s0 + (k0 + k) ux along the segment and u0 - (k0 + k)
+// uy across it, each computed alike whatever part of the row is asked for.
+void CoverRow(uint8_t* out, int n, int k0, float s0, float u0, float ux, float uy, float len, float e,
               float r) {
   int k = 0;
 #if defined(__SSE2__)
@@ -48,7 +48,7 @@ void CoverRow(uint8_t* out, int n, float s0, float u0, float ux, float uy, float
   const __m128 steps = _mm_set_ps(3, 2, 1, 0);
   const __m128 vux = _mm_set1_ps(ux), vuy = _mm_set1_ps(uy), scale = _mm_set1_ps(255.0f);
   for (; k < n; k += 4) {
-    const __m128 kk = _mm_add_ps(_mm_set1_ps(float(k)), steps);
+    const __m128 kk = _mm_add_ps(_mm_set1_ps(float(k0 + k)), steps);
     const __m128 s = _mm_add_ps(_mm_set1_ps(s0), _mm_mul_ps(kk, vux));
     const __m128 u = _mm_sub_ps(_mm_set1_ps(u0), _mm_mul_ps(kk, vuy));
     const __m128 a = _mm_max_ps(zero, _mm_sub_ps(_mm_min_ps(_mm_add_ps(s, half), sHi),
@@ -67,7 +67,7 @@ void CoverRow(uint8_t* out, int n, float s0, float u0, float ux, float uy, float
   }
 #endif
   for (; k < n; ++k) {
-    const float s = s0 + float(k) * ux, u = u0 - float(k) * uy;
+    const float s = s0 + float(k0 + k) * ux, u = u0 - float(k0 + k) * uy;
     const float a = std::max(0.0f, std::min(s + 0.5f, len + e) - std::max(s - 0.5f, -e));
     const float b = std::max(0.0f, std::min(u + 0.5f, r) - std::max(u - 0.5f, -r));
     const int c = int(std::min(a * b, 1.0f) * 255.0f + 0.5f);
@@ -101,16 +101,17 @@ void ScaledMaxRow(uint8_t* out, const float* v, int n, float k) {
   }
 }
 
-// Covers of pixels first..last of a ring's row: dx0 is the first pixel
-// centre's offset from the centre, dy2 the row's squared offset.
-void RingRow(uint8_t* row, int first, int last, float dx0, float dy2, float radius, float r) {
+// Covers of pixels first..last of a ring's row: pixel i's centre lies
+// dx0 + (i - origin) across from the centre, dy2 is the row's squared offset.
+void RingRow(uint8_t* row, int first, int last, int origin, float dx0, float dy2, float radius,
+             float r) {
   int i = first;
 #if defined(__SSE2__)
   const __m128 steps = _mm_set_ps(3, 2, 1, 0), vdy2 = _mm_set1_ps(dy2), vr = _mm_set1_ps(radius);
   const __m128 half = _mm_set1_ps(0.5f), lo = _mm_set1_ps(-r), hi = _mm_set1_ps(r);
   const __m128 zero = _mm_setzero_ps(), scale = _mm_set1_ps(255.0f);
   for (; i + 4 <= last + 1; i += 4) {
-    const __m128 dx = _mm_add_ps(_mm_set1_ps(dx0 + float(i - first)), steps);
+    const __m128 dx = _mm_add_ps(_mm_set1_ps(dx0), _mm_add_ps(_mm_set1_ps(float(i - origin)), steps));
     const __m128 d = _mm_sub_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), vdy2)), vr);
     const __m128 c = _mm_max_ps(zero, _mm_sub_ps(_mm_min_ps(_mm_add_ps(d, half), hi),
                                                  _mm_max_ps(_mm_sub_ps(d, half), lo)));
@@ -120,7 +121,7 @@ void RingRow(uint8_t* row, int first, int last, float dx0, float dy2, float radi
   }
 #endif
   for (; i <= last; ++i) {
-    const float dx = dx0 + float(i - first);
+    const float dx = dx0 + float(i - origin);
     const float d = std::sqrt(dx * dx + dy2) - radius;
     const float c = std::max(0.0f, std::min(d + 0.5f, r) - std::max(d - 0.5f, -r));
     row[i] = uint8_t(int(std::min(c, 1.0f) * 255.0f + 0.5f));
@@ -209,10 +210,17 @@ TThinStroker::TPrepared TThinStroker::Prepare(const std::vector<TAggVertex>& pat
 
 TThinStroker::TPrepared TThinStroker::SetBox(double x0, double y0, double x1, double y1, int w,
                                              int h) {
-  const int i0 = std::max(0, FloorToInt(x0)), i1 = std::min(w - 1, CeilToInt(x1));
-  const int j0 = std::max(0, FloorToInt(y0)), j1 = std::min(h - 1, CeilToInt(y1));
+  // Whether it is taken depends on the picture alone, never on the part of
+  // it being painted, so that a part gets the pixels of the whole.
+  int i0 = std::max(0, FloorToInt(x0)), i1 = std::min(w - 1, CeilToInt(x1));
+  int j0 = std::max(0, FloorToInt(y0)), j1 = std::min(h - 1, CeilToInt(y1));
   if (i0 > i1 || j0 > j1) return TPrepared::Nothing;
   if (long(i1 - i0 + 1) * long(j1 - j0 + 1) > MaxArea) return TPrepared::Refused;
+  i0 = std::max(i0, ClipX0_);
+  i1 = std::min(i1, ClipX1_);
+  j0 = std::max(j0, ClipY0_);
+  j1 = std::min(j1, ClipY1_);
+  if (i0 > i1 || j0 > j1) return TPrepared::Nothing;
   BoxX_ = i0;
   BoxY_ = j0;
   BoxW_ = i1 - i0 + 1;
@@ -233,23 +241,27 @@ TThinStroker::TPrepared TThinStroker::PrepareRing(double cx, double cy, double r
   const double outer = radius + r + 0.5, inner = radius - r - 0.5;
   const TPrepared box = SetBox(cx - outer - 1, cy - outer - 1, cx + outer + 1, cy + outer + 1, w, h);
   if (box != TPrepared::Covered) return box;
-  const double ox = cx - BoxX_, oy = cy - BoxY_;
-  for (int j = 0; j < BoxH_; ++j) {
-    const double dy = j + 0.5 - oy;
+  // Picture coordinates throughout; the box only says where they are kept.
+  for (int j = BoxY_; j < BoxY_ + BoxH_; ++j) {
+    const double dy = j + 0.5 - cy;
     if (std::fabs(dy) >= outer) continue;
     const double xo = std::sqrt(outer * outer - dy * dy);
     const double xi = inner > std::fabs(dy) ? std::sqrt(inner * inner - dy * dy) : -1;
-    uint8_t* row = &Pic_[std::size_t(j) * std::size_t(BoxW_)];
-    const int i0 = std::max(0, CeilToInt(ox - xo - 0.5)), i1 = std::min(BoxW_ - 1, FloorToInt(ox + xo - 0.5));
+    const int first = CeilToInt(cx - xo - 0.5), last = FloorToInt(cx + xo - 0.5);
+    const int i0 = std::max(BoxX_, first), i1 = std::min(BoxX_ + BoxW_ - 1, last);
     if (i0 > i1) continue;
+    uint8_t* row = &Pic_[std::size_t(j - BoxY_) * std::size_t(BoxW_)];
+    const float dx0 = float(first + 0.5 - cx), dy2 = float(dy * dy);
+    const int origin = first - BoxX_;
     // The hole's pixels are passed over.
-    const int h0 = xi > 0 ? FloorToInt(ox - xi - 0.5) + 1 : i1 + 1;
-    const int h1 = xi > 0 ? CeilToInt(ox + xi - 0.5) - 1 : i1;
-    RingRow(row, i0, std::min(i1, h0 - 1), float(i0 + 0.5 - ox), float(dy * dy), float(radius), float(r));
+    const int h0 = xi > 0 ? FloorToInt(cx - xi - 0.5) + 1 : i1 + 1;
+    const int h1 = xi > 0 ? CeilToInt(cx + xi - 0.5) - 1 : i1;
+    const int before = std::min(i1, h0 - 1);
+    if (i0 <= before) RingRow(row, i0 - BoxX_, before - BoxX_, origin, dx0, dy2, float(radius), float(r));
     const int after = std::max(i0, h1 + 1);
-    if (after <= i1) RingRow(row, after, i1, float(after + 0.5 - ox), float(dy * dy), float(radius), float(r));
-    PicMin_[std::size_t(j)] = i0;
-    PicMax_[std::size_t(j)] = i1;
+    if (after <= i1) RingRow(row, after - BoxX_, i1 - BoxX_, origin, dx0, dy2, float(radius), float(r));
+    PicMin_[std::size_t(j - BoxY_)] = i0 - BoxX_;
+    PicMax_[std::size_t(j - BoxY_)] = i1 - BoxX_;
   }
   return TPrepared::Covered;
 }
@@ -297,40 +309,46 @@ void TThinStroker::FoldSubPath() {
   }
 }
 
-bool TThinStroker::AxisSegment(double ax, double ay, double dx, double dy, uint8_t* plane,
-                               std::vector<int>& rowMin, std::vector<int>& rowMax) {
+bool TThinStroker::AxisSegment(const TSegment& g, uint8_t* plane, std::vector<int>& rowMin,
+                               std::vector<int>& rowMax) {
+  const double dx = g.Bx - g.Ax, dy = g.By - g.Ay;
   const bool across = std::fabs(dy) <= 1e-9 * std::fabs(dx);  // along x
   const bool down = std::fabs(dx) <= 1e-9 * std::fabs(dy);    // along y
   if (!across && !down) return false;
-  // Along the segment from p0 to p1 (caps reaching e beyond), across it at c.
-  const double p0 = across ? std::min(ax, ax + dx) : std::min(ay, ay + dy);
-  const double p1 = across ? std::max(ax, ax + dx) : std::max(ay, ay + dy);
-  const double c = across ? ay : ax;
+  // Along the segment from p0 to p1 (caps reaching e beyond), across it at c,
+  // in picture pixels.
+  const double p0 = across ? std::min(g.Ax, g.Bx) : std::min(g.Ay, g.By);
+  const double p1 = across ? std::max(g.Ax, g.Bx) : std::max(g.Ay, g.By);
+  const double c = across ? g.Ay : g.Ax;
   const double r = R_, e = E_;
-  const int alongSize = across ? BoxW_ : BoxH_, acrossSize = across ? BoxH_ : BoxW_;
-  const int a0 = std::max(0, CeilToInt(p0 - e - 1)), a1 = std::min(alongSize - 1, FloorToInt(p1 + e));
-  const int c0 = std::max(0, CeilToInt(c - r - 1)), c1 = std::min(acrossSize - 1, FloorToInt(c + r));
+  const int alongFrom = across ? BoxX_ : BoxY_, alongTo = alongFrom + (across ? BoxW_ : BoxH_) - 1;
+  const int acrossFrom = across ? BoxY_ : BoxX_, acrossTo = acrossFrom + (across ? BoxH_ : BoxW_) - 1;
+  const int a0 = std::max(alongFrom, CeilToInt(p0 - e - 1)), a1 = std::min(alongTo, FloorToInt(p1 + e));
+  const int c0 = std::max(acrossFrom, CeilToInt(c - r - 1)), c1 = std::min(acrossTo, FloorToInt(c + r));
   if (a0 > a1 || c0 > c1) return true;
   // Each pixel's cover is the product of its overlap along and across.
   Along_.resize(std::size_t(a1 - a0 + 1));
   for (int i = a0; i <= a1; ++i) Along_[std::size_t(i - a0)] = OverlapF(float(i + 0.5 - p0), float(-e), float(p1 - p0 + e));
   Across_.resize(std::size_t(c1 - c0 + 1));
   for (int i = c0; i <= c1; ++i) Across_[std::size_t(i - c0)] = OverlapF(float(i + 0.5 - c), float(-r), float(r));
+  const std::size_t stride = std::size_t(BoxW_);
   if (across) {
     for (int j = c0; j <= c1; ++j) {
       const float k = Across_[std::size_t(j - c0)];
       if (k <= 0) continue;
-      ScaledMaxRow(plane + std::size_t(j) * std::size_t(BoxW_) + a0, Along_.data(), a1 - a0 + 1, k);
-      rowMin[std::size_t(j)] = std::min(rowMin[std::size_t(j)], a0);
-      rowMax[std::size_t(j)] = std::max(rowMax[std::size_t(j)], a1);
+      const std::size_t y = std::size_t(j - BoxY_);
+      ScaledMaxRow(plane + y * stride + (a0 - BoxX_), Along_.data(), a1 - a0 + 1, k);
+      rowMin[y] = std::min(rowMin[y], a0 - BoxX_);
+      rowMax[y] = std::max(rowMax[y], a1 - BoxX_);
     }
   } else {
     for (int j = a0; j <= a1; ++j) {
       const float k = Along_[std::size_t(j - a0)];
       if (k <= 0) continue;
-      ScaledMaxRow(plane + std::size_t(j) * std::size_t(BoxW_) + c0, Across_.data(), c1 - c0 + 1, k);
-      rowMin[std::size_t(j)] = std::min(rowMin[std::size_t(j)], c0);
-      rowMax[std::size_t(j)] = std::max(rowMax[std::size_t(j)], c1);
+      const std::size_t y = std::size_t(j - BoxY_);
+      ScaledMaxRow(plane + y * stride + (c0 - BoxX_), Across_.data(), c1 - c0 + 1, k);
+      rowMin[y] = std::min(rowMin[y], c0 - BoxX_);
+      rowMax[y] = std::max(rowMax[y], c1 - BoxX_);
     }
   }
   return true;
@@ -340,11 +358,12 @@ void TThinStroker::Segment(const TSegment& g, uint8_t* plane) {
   const bool sub = plane != Pic_.data();
   std::vector<int>& rowMin = sub ? SubMin_ : PicMin_;
   std::vector<int>& rowMax = sub ? SubMax_ : PicMax_;
-  // Box coordinates: the box's pixel (0, 0) is the picture's (BoxX_, BoxY_).
-  const double ax = g.Ax - BoxX_, ay = g.Ay - BoxY_;
-  const double dx = g.Bx - g.Ax, dy = g.By - g.Ay;
   // Most tracks run along an axis; their covers are a product of two rows.
-  if (AxisSegment(ax, ay, dx, dy, plane, rowMin, rowMax)) return;
+  if (AxisSegment(g, plane, rowMin, rowMax)) return;
+  // Picture coordinates throughout, so that every pixel's cover is reckoned
+  // alike whatever box is kept.
+  const double ax = g.Ax, ay = g.Ay;
+  const double dx = g.Bx - g.Ax, dy = g.By - g.Ay;
   const double len = std::sqrt(dx * dx + dy * dy);
   const double r = R_, e = E_;
   const double ux = dx / len, uy = dy / len;
@@ -352,8 +371,8 @@ void TThinStroker::Segment(const TSegment& g, uint8_t* plane) {
   const double along = len / 2 + e + 0.5, across = r + 0.5;
   const double my = ay + dy / 2;
   const double reachY = std::fabs(uy) * along + std::fabs(ux) * across;
-  const int j0 = std::max(0, CeilToInt(my - reachY - 0.5));
-  const int j1 = std::min(BoxH_ - 1, FloorToInt(my + reachY - 0.5));
+  const int j0 = std::max(BoxY_, CeilToInt(my - reachY - 0.5));
+  const int j1 = std::min(BoxY_ + BoxH_ - 1, FloorToInt(my + reachY - 0.5));
   // Per row the columns within reach, from the two pairs of lines bounding
   // the rectangle grown by half a pixel: along s = px ux + da uy, across
   // u = da ux - px uy, with px = x + 0.5 - ax and da = y + 0.5 - ay.
@@ -379,15 +398,17 @@ void TThinStroker::Segment(const TSegment& g, uint8_t* plane) {
       continue;
     }
     if (!(lo <= hi)) continue;
-    const int i0 = std::max(0, CeilToInt(ax + lo - 0.5));
-    const int i1 = std::min(BoxW_ - 1, FloorToInt(ax + hi - 0.5));
+    const int first = CeilToInt(ax + lo - 0.5);
+    const int i0 = std::max(BoxX_, first);
+    const int i1 = std::min(BoxX_ + BoxW_ - 1, FloorToInt(ax + hi - 0.5));
     if (i0 > i1) continue;
-    uint8_t* row = plane + std::size_t(j) * std::size_t(BoxW_);
-    CoverRow(row + i0, i1 - i0 + 1, float((i0 + 0.5 - ax) * ux + da * uy),
-             float(da * ux - (i0 + 0.5 - ax) * uy), float(ux), float(uy), float(len), float(e),
+    const std::size_t y = std::size_t(j - BoxY_);
+    uint8_t* row = plane + y * std::size_t(BoxW_);
+    CoverRow(row + (i0 - BoxX_), i1 - i0 + 1, i0 - first, float((first + 0.5 - ax) * ux + da * uy),
+             float(da * ux - (first + 0.5 - ax) * uy), float(ux), float(uy), float(len), float(e),
              float(r));
-    rowMin[std::size_t(j)] = std::min(rowMin[std::size_t(j)], i0);
-    rowMax[std::size_t(j)] = std::max(rowMax[std::size_t(j)], i1);
+    rowMin[y] = std::min(rowMin[y], i0 - BoxX_);
+    rowMax[y] = std::max(rowMax[y], i1 - BoxX_);
   }
 }
 

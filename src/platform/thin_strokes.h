@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "platform/agg_renderer.h"
@@ -31,6 +32,16 @@ void BlendPlainSpan(uint8_t* bgra, const uint8_t* covers, int n, TAggRgba colour
 
 class TThinStroker {
  public:
+  // Only pixels in [x0, x1] x [y0, y1] (inclusive) are reckoned and passed
+  // on, until the next SetClip; what is taken and every pixel's cover stay
+  // as for the whole picture.
+  void SetClip(int x0, int y0, int x1, int y1) {
+    ClipX0_ = x0;
+    ClipY0_ = y0;
+    ClipX1_ = x1;
+    ClipY1_ = y1;
+  }
+
   // Widest stroke, in pixels, for which the distance coverage is used.
   static constexpr double MaxWidth = 8.0;
   // Largest box of pixels a stroke may touch: the cover of one stroke stays
@@ -117,16 +128,18 @@ class TThinStroker {
   void AddSegment(double ax, double ay, double bx, double by, bool starts);
   void Segment(const TSegment& s, uint8_t* plane);
   // A segment along x or y; false for any other.
-  bool AxisSegment(double ax, double ay, double dx, double dy, uint8_t* plane,
-                   std::vector<int>& rowMin, std::vector<int>& rowMax);
+  bool AxisSegment(const TSegment& g, uint8_t* plane, std::vector<int>& rowMin,
+                   std::vector<int>& rowMax);
   // Adds the sub-path drawn on Sub_ to Pic_ and clears Sub_.
   void FoldSubPath();
 
   double R_ = 0;                // half width
   double E_ = 0;                // how far the ends reach beyond a segment
   std::vector<TSegment> Segs_;  // of the path being drawn
-  // The picture's pixels the stroke can touch.
+  // The picture's pixels the stroke can touch, within the clip.
   int BoxX_ = 0, BoxY_ = 0, BoxW_ = 0, BoxH_ = 0;
+  int ClipX0_ = 0, ClipY0_ = 0, ClipX1_ = std::numeric_limits<int>::max(),
+      ClipY1_ = std::numeric_limits<int>::max();
   // The whole path's cover over the box, and one sub-path's from the second
   // on; both zero outside a call.
   std::vector<uint8_t> Pic_, Sub_;

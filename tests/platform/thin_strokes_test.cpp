@@ -54,6 +54,12 @@ QImage Exact(const TAggPath& path, double width, int w = 64, int h = 64) {
   return img;
 }
 
+TAggPath Rect4(double x1, double y1, double x2, double y2) {
+  TAggPath p;
+  p.AddRect(x1, y1, x2, y2);
+  return p;
+}
+
 double MeanAbsDifference(const QImage& a, const QImage& b) {
   double sum = 0;
   int n = 0;
@@ -347,4 +353,46 @@ TEST(ThinStrokes, DiscsAndRectanglesAreFilledFromDistances) {
   e.AddFill(dot);
   e.Render(White);
   EXPECT_EQ(tiny, exact);
+}
+
+// A repaint of part of a picture (an output clip) reckons only that part and
+// gets exactly the whole picture's pixels there, for every kind of shape and
+// for a stroke too long to be taken, which the part must not take either.
+TEST(ThinStrokes, OutputClipGivesThePixelsOfTheWholePicture) {
+  std::mt19937 rng(23);
+  std::uniform_real_distribution<double> at(-10, 74), width(0.6, 7.5), radius(0.7, 30);
+  auto drawAll = [&](TAggRenderer& r, uint32_t seed) {
+    std::mt19937 g(seed);
+    for (int i = 0; i < 30; ++i) {
+      TAggPath path;
+      path.MoveTo(at(g), at(g));
+      path.LineTo(at(g), at(g));
+      path.LineTo(at(g), at(g));
+      r.StrokeNow(path, {uint8_t(40 * i), 200, 90, 255}, width(g));
+      r.StrokeCircleNow(at(g), at(g), radius(g), {250, uint8_t(7 * i), 30, 255}, width(g));
+      r.FillCircleNow(at(g), at(g), radius(g) / 4, {90, 90, uint8_t(8 * i), 255});
+      const double x = at(g), y = at(g);
+      r.FillNow(Rect4(x, y, x + radius(g) / 2, y + radius(g) / 3), {20, 250, uint8_t(5 * i), 255});
+    }
+    TAggPath longLine;  // beyond the box the distances take
+    longLine.MoveTo(-3000, -2990);
+    longLine.LineTo(3000, 3010);
+    r.StrokeNow(longLine, {255, 255, 0, 255}, 2.5);
+  };
+  for (const QRect clip : {QRect(0, 0, 64, 64), QRect(5, 7, 9, 13), QRect(40, 0, 24, 64), QRect(20, 50, 30, 3)}) {
+    QImage whole = Black(64, 64), part = Black(64, 64);
+    TAggRenderer a, b;
+    a.Attach(whole);
+    b.Attach(part);
+    b.SetOutputClip(clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1);
+    const uint32_t seed = uint32_t(rng());
+    drawAll(a, seed);
+    drawAll(b, seed);
+    for (int y = 0; y < 64; ++y) {
+      for (int x = 0; x < 64; ++x) {
+        const QRgb want = clip.contains(x, y) ? whole.pixel(x, y) : qRgb(0, 0, 0);
+        ASSERT_EQ(part.pixel(x, y), want) << x << ", " << y << " in " << clip.x() << ", " << clip.y();
+      }
+    }
+  }
 }
