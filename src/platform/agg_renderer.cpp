@@ -361,7 +361,7 @@ struct TAggRenderer::TImpl {
     return draw([&](int x, int y, int len, const uint8_t* covers) {
       if (y < y1 || y > y2) return;
       const int from = std::max(x, x1), to = std::min(x + len - 1, x2);
-      if (from <= to) BlendPlainSpan(Bits + y * Stride + from * 4, covers + (from - x), to - from + 1, c);
+      if (from <= to) BlendPlainSpan(Bits + y * Stride + from * 4, covers + (from - x), to - from + 1, c, W - from);
     });
   }
 

@@ -464,7 +464,7 @@ inline void LerpPair(uint8_t* p, __m128i q16, __m128i a16) {
 }  // namespace
 #endif
 
-void BlendPlainSpan(uint8_t* p, const uint8_t* covers, int n, TAggRgba c) {
+void BlendPlainSpan(uint8_t* p, const uint8_t* covers, int n, TAggRgba c, int room) {
   int i = 0;
 #if defined(__SSE2__)
   // Four opaque pixels at a time (the frames always are); the alpha lane of
@@ -472,13 +472,23 @@ void BlendPlainSpan(uint8_t* p, const uint8_t* covers, int n, TAggRgba c) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i q16 = _mm_set_epi16(255, c.R, c.G, c.B, 255, c.R, c.G, c.B);
   const __m128i alpha = _mm_set1_epi16(c.A), round16 = _mm_set1_epi16(128);
-  for (; i + 4 <= n; i += 4) {
+  // A short last group is done the same way when the row has room for the
+  // whole group: the pixels past the span get cover 0, which leaves them as
+  // they are (tested).
+  const int groups = room >= (n + 3) / 4 * 4 ? (n + 3) / 4 * 4 : n / 4 * 4;
+  for (; i < groups; i += 4) {
     int32_t four;
-    std::memcpy(&four, covers + i, 4);
+    if (i + 4 <= n) {
+      std::memcpy(&four, covers + i, 4);
+    } else {
+      uint8_t last[4] = {0, 0, 0, 0};
+      for (int k = 0; i + k < n; ++k) last[k] = covers[i + k];
+      std::memcpy(&four, last, 4);
+    }
     if (four == 0) continue;
     uint8_t* at = p + i * 4;
     if ((at[3] & at[7] & at[11] & at[15]) != 255) {
-      for (int k = 0; k < 4; ++k) {
+      for (int k = 0; k < 4 && i + k < n; ++k) {
         if (covers[i + k]) BlendPlain(at + 4 * k, c, covers[i + k]);
       }
       continue;

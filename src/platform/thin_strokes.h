@@ -27,8 +27,9 @@
 
 // Blends colour into n pixels (B, G, R, A in memory) by their covers as the
 // plain alpha blend of the scanline renderer does, to the last bit; pixels of
-// cover 0 are passed over.
-void BlendPlainSpan(uint8_t* bgra, const uint8_t* covers, int n, TAggRgba colour);
+// cover 0 are left as they are. room (at least n) is how many pixels of the
+// row from bgra on may be read and written back unchanged.
+void BlendPlainSpan(uint8_t* bgra, const uint8_t* covers, int n, TAggRgba colour, int room);
 
 class TThinStroker {
  public:

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <array>
 #include <random>
 
 namespace {
@@ -273,8 +274,12 @@ TEST(ThinStrokes, PlainBlendIsTheScanlineBlend) {
           px[2] = uint8_t(p ^ 0x55);
           px[3] = k == 77 ? 200 : 255;
         }
-        // An odd length leaves the last pixel to the one-at-a-time end.
-        BlendPlainSpan(pixels.data(), covers.data(), 255, colour);
+        // An odd length: the last pixel alone, or in a group reaching past
+        // the span, whose pixel there must stay as it is.
+        const bool room = (p + q) % 2 == 0;
+        const std::array<uint8_t, 4> last{pixels[1020], pixels[1021], pixels[1022], pixels[1023]};
+        BlendPlainSpan(pixels.data(), covers.data(), 255, colour, room ? 256 : 255);
+        ASSERT_EQ(last, (std::array<uint8_t, 4>{pixels[1020], pixels[1021], pixels[1022], pixels[1023]}));
         for (int k = 0; k < 255; ++k) {
           const uint8_t* px = &pixels[std::size_t(k) * 4];
           const int a = multiply(alpha, k);
