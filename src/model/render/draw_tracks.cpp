@@ -32,7 +32,8 @@ void DrawTrackAa(const TContext& ctx, const TObjekt& p, TColor colour, double w)
   std::optional<TScopedValue<bool>> collect;
   const bool renderHere = (flatStart || flatEnd) && ctx.Agg && ctx.Agg->AggImmediateRender;
   if (renderHere) collect.emplace(ctx.Agg->AggImmediateRender, false);
-  TAggPath path = DevicePath(ctx, p.Points, false);
+  TAggPath& path = ScratchPath();
+  DevicePathInto(ctx, p.Points, false, path);
   if (AllPointsEqual(p.Points)) {
     // A round-capped stroke needs some length to show as a dot.
     const TFloatPoint& q = p.Points.front();

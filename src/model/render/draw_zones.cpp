@@ -16,7 +16,9 @@ void StrokeBorder(const TContext& ctx, TGdiCanvas& canvas, const TObjekt& p, boo
                   TColor colour, double width, double widthPx = 0) {
   if (ctx.Antialiasing) {
     const double px = widthPx > 0 ? widthPx : DeviceWidth(ctx, width, 1);
-    StrokePath(ctx, DevicePath(ctx, p.Points, closed), colour, px);
+    TAggPath& path = ScratchPath();
+    DevicePathInto(ctx, p.Points, closed, path);
+    StrokePath(ctx, path, colour, px);
     return;
   }
   canvas.SetPen(ToQColor(colour), widthPx > 0 ? 0 : RoundHalfEven(width), TGdiPenStyle::Solid);

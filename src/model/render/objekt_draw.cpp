@@ -97,11 +97,22 @@ double DeviceWidth(const TContext& ctx, double units, double minPx) {
 
 TAggPath DevicePath(const TContext& ctx, std::span<const TFloatPoint> points, bool close) {
   TAggPath path;
+  DevicePathInto(ctx, points, close, path);
+  return path;
+}
+
+void DevicePathInto(const TContext& ctx, std::span<const TFloatPoint> points, bool close, TAggPath& path) {
+  path.Clear();
   // One more for the close, and one for the dot of a zero-length track.
   path.Reserve(points.size() + 2);
   for (const TFloatPoint& pt : points)
     path.LineTo(WorldToScreenX(ctx, pt.X), WorldToScreenY(ctx, pt.Y));
   if (close && !points.empty()) path.ClosePolygon();
+}
+
+TAggPath& ScratchPath() {
+  // Painting happens on one thread; one buffer per thread all the same.
+  static thread_local TAggPath path;
   return path;
 }
 

@@ -50,6 +50,12 @@ double DevicePixels(const TContext& ctx, double units);
 // At least minPx device pixels.
 double DeviceWidth(const TContext& ctx, double units, double minPx);
 TAggPath DevicePath(const TContext& ctx, std::span<const TFloatPoint> points, bool close);
+// The same into path, reusing its room.
+void DevicePathInto(const TContext& ctx, std::span<const TFloatPoint> points, bool close, TAggPath& path);
+// A path to build into for one draw call, so that the painters of tens of
+// thousands of small objects do not allocate one each; whoever takes it
+// must be done with it before calling anything that may take it too.
+TAggPath& ScratchPath();
 QPolygonF WorldPolygon(std::span<const TFloatPoint> points);
 // Stroked or filled at once when immediate, else joins the accumulated union.
 void AaFill(const TContext& ctx, std::span<const TFloatPoint> points, TColor colour,
