@@ -34,22 +34,24 @@ int CeilToInt(double v) {
 }
 
 // The covers of n pixels of a row into out (keeping what is there when it is
-// more): pixel k lies at s0 + (k0 + k) ux along the segment and u0 - (k0 + k)
-// uy across it, each computed alike whatever part of the row is asked for.
-void CoverRow(uint8_t* out, int n, int k0, float s0, float u0, float ux, float uy, float len, float e,
+// more): pixel k lies (k0 + k) ux along the segment from the row's first
+// pixel, whose along place is where [sLo0, sHi0] is measured from (so that
+// the floats stay small on a long segment), and u0 - (k0 + k) uy across it;
+// each is computed alike whatever part of the row is asked for.
+void CoverRow(uint8_t* out, int n, int k0, float sLo0, float sHi0, float u0, float ux, float uy,
               float r) {
   int k = 0;
 #if defined(__SSE2__)
   // Four pixels at a time; min and max without branches, which the covers
   // of an edge would keep mispredicting.
   const __m128 half = _mm_set1_ps(0.5f), zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
-  const __m128 sLo = _mm_set1_ps(-e), sHi = _mm_set1_ps(len + e);
+  const __m128 sLo = _mm_set1_ps(sLo0), sHi = _mm_set1_ps(sHi0);
   const __m128 uLo = _mm_set1_ps(-r), uHi = _mm_set1_ps(r);
   const __m128 steps = _mm_set_ps(3, 2, 1, 0);
   const __m128 vux = _mm_set1_ps(ux), vuy = _mm_set1_ps(uy), scale = _mm_set1_ps(255.0f);
   for (; k < n; k += 4) {
     const __m128 kk = _mm_add_ps(_mm_set1_ps(float(k0 + k)), steps);
-    const __m128 s = _mm_add_ps(_mm_set1_ps(s0), _mm_mul_ps(kk, vux));
+    const __m128 s = _mm_mul_ps(kk, vux);
     const __m128 u = _mm_sub_ps(_mm_set1_ps(u0), _mm_mul_ps(kk, vuy));
     const __m128 a = _mm_max_ps(zero, _mm_sub_ps(_mm_min_ps(_mm_add_ps(s, half), sHi),
                                                  _mm_max_ps(_mm_sub_ps(s, half), sLo)));
@@ -67,16 +69,17 @@ void CoverRow(uint8_t* out, int n, int k0, float s0, float u0, float ux, float u
   }
 #endif
   for (; k < n; ++k) {
-    const float s = s0 + float(k0 + k) * ux, u = u0 - float(k0 + k) * uy;
-    const float a = std::max(0.0f, std::min(s + 0.5f, len + e) - std::max(s - 0.5f, -e));
+    const float s = float(k0 + k) * ux, u = u0 - float(k0 + k) * uy;
+    const float a = std::max(0.0f, std::min(s + 0.5f, sHi0) - std::max(s - 0.5f, sLo0));
     const float b = std::max(0.0f, std::min(u + 0.5f, r) - std::max(u - 0.5f, -r));
     const int c = int(std::min(a * b, 1.0f) * 255.0f + 0.5f);
     out[k] = uint8_t(std::max(int(out[k]), c));
   }
 }
 
-float OverlapF(float c, float lo, float hi) {
-  return std::max(0.0f, std::min(c + 0.5f, hi) - std::max(c - 0.5f, lo));
+// Length of [c - 0.5, c + 0.5] within [lo, hi].
+double Overlap(double c, double lo, double hi) {
+  return std::max(0.0, std::min(c + 0.5, hi) - std::max(c - 0.5, lo));
 }
 
 // out[k] := max(out[k], round(255 min(1, v[k] k))) for n pixels.
@@ -236,6 +239,9 @@ TThinStroker::TPrepared TThinStroker::PrepareRing(double cx, double cy, double r
                                                   int w, int h) {
   if (!Finite(cx, cy) || !std::isfinite(radius)) return TPrepared::Nothing;
   radius = std::fabs(radius);
+  // The covers are reckoned in floats from the centre: beyond this radius
+  // they would lose the fraction of a pixel.
+  if (radius > MaxRingRadius) return TPrepared::Refused;
   const double r = width / 2;
   // Pixel centres nearer the ring's middle line than r + 1/2 get cover.
   const double outer = radius + r + 0.5, inner = radius - r - 0.5;
@@ -328,9 +334,11 @@ bool TThinStroker::AxisSegment(const TSegment& g, uint8_t* plane, std::vector<in
   if (a0 > a1 || c0 > c1) return true;
   // Each pixel's cover is the product of its overlap along and across.
   Along_.resize(std::size_t(a1 - a0 + 1));
-  for (int i = a0; i <= a1; ++i) Along_[std::size_t(i - a0)] = OverlapF(float(i + 0.5 - p0), float(-e), float(p1 - p0 + e));
+  // In doubles: a long segment at a deep zoom runs far beyond a float's
+  // fraction of a pixel.
+  for (int i = a0; i <= a1; ++i) Along_[std::size_t(i - a0)] = float(Overlap(i + 0.5 - p0, -e, p1 - p0 + e));
   Across_.resize(std::size_t(c1 - c0 + 1));
-  for (int i = c0; i <= c1; ++i) Across_[std::size_t(i - c0)] = OverlapF(float(i + 0.5 - c), float(-r), float(r));
+  for (int i = c0; i <= c1; ++i) Across_[std::size_t(i - c0)] = float(Overlap(i + 0.5 - c, -r, r));
   const std::size_t stride = std::size_t(BoxW_);
   if (across) {
     for (int j = c0; j <= c1; ++j) {
@@ -404,9 +412,9 @@ void TThinStroker::Segment(const TSegment& g, uint8_t* plane) {
     if (i0 > i1) continue;
     const std::size_t y = std::size_t(j - BoxY_);
     uint8_t* row = plane + y * std::size_t(BoxW_);
-    CoverRow(row + (i0 - BoxX_), i1 - i0 + 1, i0 - first, float((first + 0.5 - ax) * ux + da * uy),
-             float(da * ux - (first + 0.5 - ax) * uy), float(ux), float(uy), float(len), float(e),
-             float(r));
+    const double sFirst = (first + 0.5 - ax) * ux + da * uy;
+    CoverRow(row + (i0 - BoxX_), i1 - i0 + 1, i0 - first, float(-e - sFirst), float(len + e - sFirst),
+             float(da * ux - (first + 0.5 - ax) * uy), float(ux), float(uy), float(r));
     rowMin[y] = std::min(rowMin[y], i0 - BoxX_);
     rowMax[y] = std::max(rowMax[y], i1 - BoxX_);
   }

@@ -48,6 +48,8 @@ class TThinStroker {
   // Largest box of pixels a stroke may touch: the cover of one stroke stays
   // in the nearest cache. Longer strokes are scan converted.
   static constexpr long MaxArea = 65536;
+  // Largest ring or disc radius, in pixels, taken.
+  static constexpr double MaxRingRadius = 8192;
 
   // Rasterises the stroke of the path (non-finite vertices dropped as the
   // scanline path does) width pixels wide into a w x h picture, then calls
@@ -70,11 +72,11 @@ class TThinStroker {
   // A filled disc, covered like a ring whose hole has closed, its radius
   // taken so that it keeps its area (the covers of a curved edge, taken as
   // straight, add pi / 12 to it). False below MinDiscRadius pixels, where
-  // that no longer holds, or beyond MaxArea pixels.
+  // that no longer holds, beyond MaxRingRadius or beyond MaxArea pixels.
   static constexpr double MinDiscRadius = 0.6;
   template <class Span>
   bool RenderDisc(double cx, double cy, double radius, int w, int h, Span&& span) {
-    if (!(radius >= MinDiscRadius) || w <= 0 || h <= 0) return false;
+    if (!(radius >= MinDiscRadius && radius <= MaxRingRadius) || w <= 0 || h <= 0) return false;
     const double kept = std::sqrt(radius * radius - 1.0 / 12);
     return Finish(PrepareRing(cx, cy, 0, 2 * kept, w, h), span);
   }

@@ -401,3 +401,28 @@ TEST(ThinStrokes, OutputClipGivesThePixelsOfTheWholePicture) {
     }
   }
 }
+
+// At a deep zoom a track runs far beyond the picture: the part in it is
+// covered as a short stroke on the same line would be, along an axis and
+// slanting; a ring too large to reckon in floats is stroked as a polygon.
+TEST(ThinStrokes, LongStrokesKeepTheirPrecision) {
+  for (const double far : {2e4, 3e5, 4e6}) {
+    SCOPED_TRACE(testing::Message() << "reaching " << far << " px");
+    EXPECT_EQ(Thin(Polyline({{-far, 20.3}, {far, 20.3}}), 2.2), Thin(Polyline({{-30, 20.3}, {94, 20.3}}), 2.2));
+    // y = 0.37 x + 5.1 across the picture.
+    const QImage slant = Thin(Polyline({{-far, 5.1 - 0.37 * far}, {far, 5.1 + 0.37 * far}}), 1.7);
+    const QImage near = Thin(Polyline({{-40, 5.1 - 0.37 * 40}, {104, 5.1 + 0.37 * 104}}), 1.7);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) ASSERT_NEAR(qRed(slant.pixel(x, y)), qRed(near.pixel(x, y)), 1) << x << ", " << y;
+  }
+  QImage ring = Black(64, 64), polygon = Black(64, 64);
+  TAggRenderer a, b;
+  a.Attach(ring);
+  b.Attach(polygon);
+  const double r = TThinStroker::MaxRingRadius * 2;
+  a.StrokeCircleNow(32 - r, 32, r, White, 2);
+  TAggPath circle;
+  circle.AddCircle(32 - r, 32, r);
+  b.StrokeNow(circle, White, 2);
+  EXPECT_EQ(ring, polygon);
+}
