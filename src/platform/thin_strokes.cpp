@@ -508,9 +508,10 @@ void BlendPlainSpan(uint8_t* p, const uint8_t* covers, int n, TAggRgba c, int ro
       const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, alpha), round16);
       a = _mm_srli_epi16(_mm_add_epi16(_mm_srli_epi16(t, 8), t), 8);
     }
+    // A short span leaves one pair or the other uncovered.
     const __m128i pairs = _mm_unpacklo_epi16(a, a);
-    LerpPair(at, q16, _mm_unpacklo_epi32(pairs, pairs));
-    LerpPair(at + 8, q16, _mm_unpackhi_epi32(pairs, pairs));
+    if (four & 0xFFFF) LerpPair(at, q16, _mm_unpacklo_epi32(pairs, pairs));
+    if (uint32_t(four) >> 16) LerpPair(at + 8, q16, _mm_unpackhi_epi32(pairs, pairs));
   }
 #endif
   for (; i < n; ++i) {
