@@ -452,21 +452,25 @@ void BlendPlain(uint8_t* p, TAggRgba c, uint8_t cover) {
 #if defined(__SSE2__)
 namespace {
 
-// Two opaque pixels (8 bytes at p) moved towards q16 by the alphas in a16
-// (16-bit lanes, one per channel), in AGG's integer steps: t = (q - p) a +
-// 128 - (p > q), p + ((t >> 8) + t) >> 8, the products kept in 32 bits.
-inline void LerpPair(uint8_t* p, __m128i q16, __m128i a16) {
-  const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi32(128);
-  const __m128i p16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
-  const __m128i d = _mm_sub_epi16(q16, p16);
-  const __m128i lo = _mm_mullo_epi16(d, a16), hi = _mm_mulhi_epi16(d, a16);
-  const __m128i gt = _mm_cmpgt_epi16(p16, q16);  // -1 where p > q
-  __m128i t0 = _mm_add_epi32(_mm_add_epi32(_mm_unpacklo_epi16(lo, hi), round), _mm_unpacklo_epi16(gt, gt));
-  __m128i t1 = _mm_add_epi32(_mm_add_epi32(_mm_unpackhi_epi16(lo, hi), round), _mm_unpackhi_epi16(gt, gt));
-  t0 = _mm_srai_epi32(_mm_add_epi32(_mm_srai_epi32(t0, 8), t0), 8);
-  t1 = _mm_srai_epi32(_mm_add_epi32(_mm_srai_epi32(t1, 8), t1), 8);
-  const __m128i out = _mm_add_epi16(p16, _mm_packs_epi32(t0, t1));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(out, zero));
+// Four opaque pixels (16 bytes at p) moved towards q16 by the alphas in lo16
+// and hi16 (16-bit lanes, one per channel, first and last two pixels), in
+// AGG's integer steps: t = (q - p) a + 128 - (p > q), p + ((t >> 8) + t) >>
+// 8. Where p > q the same steps run on 255 - p and 255 - q and the result is
+// turned back, which gives the same value (tested for every p, q and a) and
+// keeps every step within 16 unsigned bits.
+inline void LerpQuad(uint8_t* p, __m128i q16, __m128i lo16, __m128i hi16) {
+  const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi16(0xFF), round = _mm_set1_epi16(128);
+  const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  auto half = [&](__m128i p16, __m128i a16) {
+    const __m128i flip = _mm_and_si128(_mm_cmpgt_epi16(p16, q16), low);
+    const __m128i pp = _mm_xor_si128(p16, flip), qq = _mm_xor_si128(q16, flip);
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(qq, pp), a16), round);
+    const __m128i r = _mm_add_epi16(pp, _mm_srli_epi16(_mm_add_epi16(_mm_srli_epi16(t, 8), t), 8));
+    return _mm_xor_si128(r, flip);
+  };
+  const __m128i first = half(_mm_unpacklo_epi8(px, zero), lo16);
+  const __m128i last = half(_mm_unpackhi_epi8(px, zero), hi16);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(first, last));
 }
 
 }  // namespace
@@ -508,10 +512,8 @@ void BlendPlainSpan(uint8_t* p, const uint8_t* covers, int n, TAggRgba c, int ro
       const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, alpha), round16);
       a = _mm_srli_epi16(_mm_add_epi16(_mm_srli_epi16(t, 8), t), 8);
     }
-    // A short span leaves one pair or the other uncovered.
     const __m128i pairs = _mm_unpacklo_epi16(a, a);
-    if (four & 0xFFFF) LerpPair(at, q16, _mm_unpacklo_epi32(pairs, pairs));
-    if (uint32_t(four) >> 16) LerpPair(at + 8, q16, _mm_unpackhi_epi32(pairs, pairs));
+    LerpQuad(at, q16, _mm_unpacklo_epi32(pairs, pairs), _mm_unpackhi_epi32(pairs, pairs));
   }
 #endif
   for (; i < n; ++i) {
