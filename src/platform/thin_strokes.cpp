@@ -200,7 +200,7 @@ TThinStroker::TPrepared TThinStroker::Prepare(const std::vector<TAggVertex>& pat
     if (g.Starts && k > 0) {
       if (!first) FoldSubPath();
       first = false;
-      if (Sub_.size() < area) Sub_.resize(area, 0);
+      if (Sub_.size() < area + 4) Sub_.resize(area + 4, 0);
       SubMin_.assign(std::size_t(BoxH_), BoxW_);
       SubMax_.assign(std::size_t(BoxH_), -1);
     }
@@ -229,7 +229,8 @@ TThinStroker::TPrepared TThinStroker::SetBox(double x0, double y0, double x1, do
   BoxW_ = i1 - i0 + 1;
   BoxH_ = j1 - j0 + 1;
   const std::size_t area = std::size_t(BoxW_) * std::size_t(BoxH_);
-  if (Pic_.size() < area) Pic_.resize(area, 0);
+  // Four bytes to spare past the last row for writes of four at a time.
+  if (Pic_.size() < area + 4) Pic_.resize(area + 4, 0);
   PicMin_.assign(std::size_t(BoxH_), BoxW_);
   PicMax_.assign(std::size_t(BoxH_), -1);
   return TPrepared::Covered;
@@ -350,11 +351,38 @@ bool TThinStroker::AxisSegment(const TSegment& g, uint8_t* plane, std::vector<in
       rowMax[y] = std::max(rowMax[y], a1 - BoxX_);
     }
   } else {
+    const int width = c1 - c0 + 1;
+#if defined(__SSE2__)
+    if (width <= 4) {
+      // A narrow track down the picture: its few columns in one register,
+      // each row the same overlaps across scaled by the one along. The bytes
+      // past the columns get max(byte, 0) (the planes have room for them).
+      float across4[4] = {0, 0, 0, 0};
+      std::copy(Across_.begin(), Across_.begin() + width, across4);
+      const __m128 acr = _mm_loadu_ps(across4), top = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+      for (int j = a0; j <= a1; ++j) {
+        const float k = Along_[std::size_t(j - a0)];
+        if (k <= 0) continue;
+        const std::size_t y = std::size_t(j - BoxY_);
+        uint8_t* out = plane + y * stride + (c0 - BoxX_);
+        const __m128 c = _mm_add_ps(_mm_min_ps(_mm_mul_ps(acr, _mm_set1_ps(255.0f * k)), top), half);
+        const __m128i ci = _mm_cvttps_epi32(c);
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(ci, ci), _mm_setzero_si128());
+        int32_t got;
+        std::memcpy(&got, out, 4);
+        got = _mm_cvtsi128_si32(_mm_max_epu8(_mm_cvtsi32_si128(got), bytes));
+        std::memcpy(out, &got, 4);
+        rowMin[y] = std::min(rowMin[y], c0 - BoxX_);
+        rowMax[y] = std::max(rowMax[y], c1 - BoxX_);
+      }
+      return true;
+    }
+#endif
     for (int j = a0; j <= a1; ++j) {
       const float k = Along_[std::size_t(j - a0)];
       if (k <= 0) continue;
       const std::size_t y = std::size_t(j - BoxY_);
-      ScaledMaxRow(plane + y * stride + (c0 - BoxX_), Across_.data(), c1 - c0 + 1, k);
+      ScaledMaxRow(plane + y * stride + (c0 - BoxX_), Across_.data(), width, k);
       rowMin[y] = std::min(rowMin[y], c0 - BoxX_);
       rowMax[y] = std::max(rowMax[y], c1 - BoxX_);
     }
