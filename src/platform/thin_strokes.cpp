@@ -34,7 +34,7 @@ int CeilToInt(double v) {
 }
 
 // The covers of n pixels of a row into out (keeping what is there when it is
-// more): pixel k lies (k0 + k) ux along the segment from the row's first
+// more; out has three bytes to spare past the n): pixel k lies (k0 + k) ux along the segment from the row's first
 // pixel, whose along place is where [sLo0, sHi0] is measured from (so that
 // the floats stay small on a long segment), and u0 - (k0 + k) uy across it;
 // each is computed alike whatever part of the row is asked for.
@@ -48,6 +48,7 @@ void CoverRow(uint8_t* out, int n, int k0, float sLo0, float sHi0, float u0, flo
   const __m128 sLo = _mm_set1_ps(sLo0), sHi = _mm_set1_ps(sHi0);
   const __m128 uLo = _mm_set1_ps(-r), uHi = _mm_set1_ps(r);
   const __m128 steps = _mm_set_ps(3, 2, 1, 0);
+  const __m128i lanes = _mm_set_epi32(3, 2, 1, 0);
   const __m128 vux = _mm_set1_ps(ux), vuy = _mm_set1_ps(uy), scale = _mm_set1_ps(255.0f);
   for (; k < n; k += 4) {
     const __m128 kk = _mm_add_ps(_mm_set1_ps(float(k0 + k)), steps);
@@ -58,14 +59,15 @@ void CoverRow(uint8_t* out, int n, int k0, float sLo0, float sHi0, float u0, flo
     const __m128 b = _mm_max_ps(zero, _mm_sub_ps(_mm_min_ps(_mm_add_ps(u, half), uHi),
                                                  _mm_max_ps(_mm_sub_ps(u, half), uLo)));
     const __m128 c = _mm_add_ps(_mm_mul_ps(_mm_min_ps(_mm_mul_ps(a, b), one), scale), half);
-    const __m128i ci = _mm_cvttps_epi32(c);
+    // The last group may be short: its lanes past n get 0, so that the
+    // bytes there (the planes have four to spare) keep what they hold.
+    const __m128i inside = _mm_cmplt_epi32(lanes, _mm_set1_epi32(n - k));
+    const __m128i ci = _mm_and_si128(_mm_cvttps_epi32(c), inside);
     const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(ci, ci), _mm_setzero_si128());
-    // The last group may be short: nothing is touched beyond the row's n.
-    const std::size_t m = std::size_t(std::min(4, n - k));
-    int32_t got = 0;
-    std::memcpy(&got, out + k, m);
+    int32_t got;
+    std::memcpy(&got, out + k, 4);
     got = _mm_cvtsi128_si32(_mm_max_epu8(_mm_cvtsi32_si128(got), bytes));
-    std::memcpy(out + k, &got, m);
+    std::memcpy(out + k, &got, 4);
   }
 #endif
   for (; k < n; ++k) {
@@ -82,13 +84,15 @@ double Overlap(double c, double lo, double hi) {
   return std::max(0.0, std::min(c + 0.5, hi) - std::max(c - 0.5, lo));
 }
 
-// out[k] := max(out[k], round(255 min(1, v[k] k))) for n pixels.
+// out[k] := max(out[k], round(255 min(1, v[k] k))) for n pixels. v has three
+// zeros past its n values and out three bytes to spare, which so keep what
+// they hold.
 void ScaledMaxRow(uint8_t* out, const float* v, int n, float k) {
   int i = 0;
   const float f = 255.0f * k;
 #if defined(__SSE2__)
   const __m128 scale = _mm_set1_ps(f), half = _mm_set1_ps(0.5f), top = _mm_set1_ps(255.0f);
-  for (; i + 4 <= n; i += 4) {
+  for (; i < n; i += 4) {
     const __m128 c = _mm_add_ps(_mm_min_ps(_mm_mul_ps(_mm_loadu_ps(v + i), scale), top), half);
     const __m128i ci = _mm_cvttps_epi32(c);
     const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(ci, ci), _mm_setzero_si128());
@@ -334,12 +338,14 @@ bool TThinStroker::AxisSegment(const TSegment& g, uint8_t* plane, std::vector<in
   const int c0 = std::max(acrossFrom, CeilToInt(c - r - 1)), c1 = std::min(acrossTo, FloorToInt(c + r));
   if (a0 > a1 || c0 > c1) return true;
   // Each pixel's cover is the product of its overlap along and across.
-  Along_.resize(std::size_t(a1 - a0 + 1));
   // In doubles: a long segment at a deep zoom runs far beyond a float's
-  // fraction of a pixel.
+  // fraction of a pixel. Three zeros after each for the rows of four.
+  Along_.resize(std::size_t(a1 - a0 + 4));
   for (int i = a0; i <= a1; ++i) Along_[std::size_t(i - a0)] = float(Overlap(i + 0.5 - p0, -e, p1 - p0 + e));
-  Across_.resize(std::size_t(c1 - c0 + 1));
+  std::fill(Along_.end() - 3, Along_.end(), 0.0f);
+  Across_.resize(std::size_t(c1 - c0 + 4));
   for (int i = c0; i <= c1; ++i) Across_[std::size_t(i - c0)] = float(Overlap(i + 0.5 - c, -r, r));
+  std::fill(Across_.end() - 3, Across_.end(), 0.0f);
   const std::size_t stride = std::size_t(BoxW_);
   if (across) {
     for (int j = c0; j <= c1; ++j) {
@@ -357,9 +363,7 @@ bool TThinStroker::AxisSegment(const TSegment& g, uint8_t* plane, std::vector<in
       // A narrow track down the picture: its few columns in one register,
       // each row the same overlaps across scaled by the one along. The bytes
       // past the columns get max(byte, 0) (the planes have room for them).
-      float across4[4] = {0, 0, 0, 0};
-      std::copy(Across_.begin(), Across_.begin() + width, across4);
-      const __m128 acr = _mm_loadu_ps(across4), top = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+      const __m128 acr = _mm_loadu_ps(Across_.data()), top = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
       for (int j = a0; j <= a1; ++j) {
         const float k = Along_[std::size_t(j - a0)];
         if (k <= 0) continue;
