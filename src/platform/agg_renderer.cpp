@@ -309,7 +309,26 @@ struct TAggRenderer::TImpl {
     switch (b) {
       case TAggBlend::Plus: agg::render_scanlines_aa_solid(ras, Sl, BasePlus, colour); break;
       case TAggBlend::Minus: agg::render_scanlines_aa_solid(ras, Sl, BaseMinus, colour); break;
-      default: agg::render_scanlines_aa_solid(ras, Sl, BaseNormal, colour); break;
+      default: RenderPlain(ras, c); break;
+    }
+  }
+
+  // render_scanlines_aa_solid for the plain blend, the spans' pixels blended
+  // by BlendPlainSpan (the same values, four at a time).
+  void RenderPlain(TRasterizer& ras, TAggRgba c) {
+    if (!ras.rewind_scanlines()) return;
+    const int x1 = BaseNormal.xmin(), x2 = BaseNormal.xmax(), y1 = BaseNormal.ymin(), y2 = BaseNormal.ymax();
+    Sl.reset(ras.min_x(), ras.max_x());
+    while (ras.sweep_scanline(Sl)) {
+      const int y = Sl.y();
+      if (y < y1 || y > y2) continue;
+      unsigned spans = Sl.num_spans();
+      for (auto span = Sl.begin(); spans > 0; --spans, ++span) {
+        const int x = span->x, len = span->len;
+        const int from = std::max(x, x1), to = std::min(x + len - 1, x2);
+        if (from > to) continue;
+        BlendPlainSpan(Bits + y * Stride + from * 4, span->covers + (from - x), to - from + 1, c, W - from);
+      }
     }
   }
 

@@ -516,6 +516,7 @@ void BlendPlainSpan(uint8_t* p, const uint8_t* covers, int n, TAggRgba c, int ro
   const __m128i zero = _mm_setzero_si128();
   const __m128i q16 = _mm_set_epi16(255, c.R, c.G, c.B, 255, c.R, c.G, c.B);
   const __m128i alpha = _mm_set1_epi16(c.A), round16 = _mm_set1_epi16(128);
+  const __m128i solid = _mm_set1_epi32(int(0xFF000000u | (unsigned(c.R) << 16) | (unsigned(c.G) << 8) | c.B));
   // A short last group is done the same way when the row has room for the
   // whole group: the pixels past the span get cover 0, which leaves them as
   // they are (tested).
@@ -531,6 +532,11 @@ void BlendPlainSpan(uint8_t* p, const uint8_t* covers, int n, TAggRgba c, int ro
     }
     if (four == 0) continue;
     uint8_t* at = p + i * 4;
+    if (four == -1 && c.A == 255) {
+      // Four whole pixels of an opaque colour take it, as the blend gives.
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), solid);
+      continue;
+    }
     if ((at[3] & at[7] & at[11] & at[15]) != 255) {
       for (int k = 0; k < 4 && i + k < n; ++k) {
         if (covers[i + k]) BlendPlain(at + 4 * k, c, covers[i + k]);

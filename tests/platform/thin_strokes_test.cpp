@@ -248,6 +248,29 @@ TEST(ThinStrokes, CirclesAreCoveredAsRings) {
   EXPECT_EQ(wide, polygon);
 }
 
+// Whole covers of an opaque colour set the pixels, opaque or not, as the
+// scanline blend does; of a translucent one they blend.
+TEST(ThinStrokes, PlainBlendOfWholeCovers) {
+  std::vector<uint8_t> covers(9, 255), pixels(9 * 4);
+  for (const uint8_t alpha : {uint8_t(255), uint8_t(170)}) {
+    for (int k = 0; k < 9; ++k) {
+      pixels[std::size_t(k) * 4 + 0] = 10;
+      pixels[std::size_t(k) * 4 + 1] = 200;
+      pixels[std::size_t(k) * 4 + 2] = 90;
+      pixels[std::size_t(k) * 4 + 3] = k == 2 ? 128 : 255;
+    }
+    BlendPlainSpan(pixels.data(), covers.data(), 9, {250, 20, 40, alpha}, 9);
+    for (int k = 0; k < 9; ++k) {
+      const uint8_t* px = &pixels[std::size_t(k) * 4];
+      if (alpha == 255) {
+        EXPECT_EQ((std::array<int, 4>{px[0], px[1], px[2], px[3]}), (std::array<int, 4>{40, 20, 250, 255})) << k;
+      } else {
+        EXPECT_EQ(px[2], 90 + (((250 - 90) * 170 + 128 + (((250 - 90) * 170 + 128) >> 8)) >> 8)) << k;
+      }
+    }
+  }
+}
+
 // The plain blend of thin strokes gives, to the last bit, what the scanline
 // renderer's plain alpha blend gives: every destination level, colour level
 // and cover, opaque and translucent colours (previews), pairs and odd ends,
