@@ -484,15 +484,14 @@ void BlendPlain(uint8_t* p, TAggRgba c, uint8_t cover) {
 #if defined(__SSE2__)
 namespace {
 
-// Four opaque pixels (16 bytes at p) moved towards q16 by the alphas in lo16
+// Four opaque pixels (px, the 16 bytes at p) moved towards q16 by the alphas in lo16
 // and hi16 (16-bit lanes, one per channel, first and last two pixels), in
 // AGG's integer steps: t = (q - p) a + 128 - (p > q), p + ((t >> 8) + t) >>
 // 8. Where p > q the same steps run on 255 - p and 255 - q and the result is
 // turned back, which gives the same value (tested for every p, q and a) and
 // keeps every step within 16 unsigned bits.
-inline void LerpQuad(uint8_t* p, __m128i q16, __m128i lo16, __m128i hi16) {
+inline void LerpQuad(uint8_t* p, __m128i px, __m128i q16, __m128i lo16, __m128i hi16) {
   const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi16(0xFF), round = _mm_set1_epi16(128);
-  const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   auto half = [&](__m128i p16, __m128i a16) {
     const __m128i flip = _mm_and_si128(_mm_cmpgt_epi16(p16, q16), low);
     const __m128i pp = _mm_xor_si128(p16, flip), qq = _mm_xor_si128(q16, flip);
@@ -515,7 +514,7 @@ void BlendPlainSpan(uint8_t* p, const uint8_t* covers, int n, TAggRgba c, int ro
   // an opaque pixel stays opaque, as the blend's own formula leaves it.
   const __m128i zero = _mm_setzero_si128();
   const __m128i q16 = _mm_set_epi16(255, c.R, c.G, c.B, 255, c.R, c.G, c.B);
-  const __m128i alpha = _mm_set1_epi16(c.A), round16 = _mm_set1_epi16(128);
+  const __m128i alpha = _mm_set1_epi16(c.A), round16 = _mm_set1_epi16(128), ones = _mm_set1_epi8(-1);
   const __m128i solid = _mm_set1_epi32(int(0xFF000000u | (unsigned(c.R) << 16) | (unsigned(c.G) << 8) | c.B));
   // A short last group is done the same way when the row has room for the
   // whole group: the pixels past the span get cover 0, which leaves them as
@@ -537,7 +536,8 @@ void BlendPlainSpan(uint8_t* p, const uint8_t* covers, int n, TAggRgba c, int ro
       _mm_storeu_si128(reinterpret_cast<__m128i*>(at), solid);
       continue;
     }
-    if ((at[3] & at[7] & at[11] & at[15]) != 255) {
+    const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(px, ones)) & 0x8888) != 0x8888) {
       for (int k = 0; k < 4 && i + k < n; ++k) {
         if (covers[i + k]) BlendPlain(at + 4 * k, c, covers[i + k]);
       }
@@ -551,7 +551,7 @@ void BlendPlainSpan(uint8_t* p, const uint8_t* covers, int n, TAggRgba c, int ro
       a = _mm_srli_epi16(_mm_add_epi16(_mm_srli_epi16(t, 8), t), 8);
     }
     const __m128i pairs = _mm_unpacklo_epi16(a, a);
-    LerpQuad(at, q16, _mm_unpacklo_epi32(pairs, pairs), _mm_unpackhi_epi32(pairs, pairs));
+    LerpQuad(at, px, q16, _mm_unpacklo_epi32(pairs, pairs), _mm_unpackhi_epi32(pairs, pairs));
   }
 #endif
   for (; i < n; ++i) {
