@@ -33,6 +33,17 @@ int CeilToInt(double v) {
   return i + (double(i) < v ? 1 : 0);
 }
 
+#if defined(__SSE2__)
+// out[0..3] := max(out[0..3], the four covers in ci) (0..255 each).
+inline void MaxStore4(uint8_t* out, __m128i ci) {
+  const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(ci, ci), _mm_setzero_si128());
+  int32_t got;
+  std::memcpy(&got, out, 4);
+  got = _mm_cvtsi128_si32(_mm_max_epu8(_mm_cvtsi32_si128(got), bytes));
+  std::memcpy(out, &got, 4);
+}
+#endif
+
 // The covers of n pixels of a row into out (keeping what is there when it is
 // more; out has three bytes to spare past the n): pixel k lies (k0 + k) ux along the segment from the row's first
 // pixel, whose along place is where [sLo0, sHi0] is measured from (so that
@@ -62,12 +73,7 @@ void CoverRow(uint8_t* out, int n, int k0, float sLo0, float sHi0, float u0, flo
     // The last group may be short: its lanes past n get 0, so that the
     // bytes there (the planes have four to spare) keep what they hold.
     const __m128i inside = _mm_cmplt_epi32(lanes, _mm_set1_epi32(n - k));
-    const __m128i ci = _mm_and_si128(_mm_cvttps_epi32(c), inside);
-    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(ci, ci), _mm_setzero_si128());
-    int32_t got;
-    std::memcpy(&got, out + k, 4);
-    got = _mm_cvtsi128_si32(_mm_max_epu8(_mm_cvtsi32_si128(got), bytes));
-    std::memcpy(out + k, &got, 4);
+    MaxStore4(out + k, _mm_and_si128(_mm_cvttps_epi32(c), inside));
   }
 #endif
   for (; k < n; ++k) {
@@ -94,12 +100,7 @@ void ScaledMaxRow(uint8_t* out, const float* v, int n, float k) {
   const __m128 scale = _mm_set1_ps(f), half = _mm_set1_ps(0.5f), top = _mm_set1_ps(255.0f);
   for (; i < n; i += 4) {
     const __m128 c = _mm_add_ps(_mm_min_ps(_mm_mul_ps(_mm_loadu_ps(v + i), scale), top), half);
-    const __m128i ci = _mm_cvttps_epi32(c);
-    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(ci, ci), _mm_setzero_si128());
-    int32_t got;
-    std::memcpy(&got, out + i, 4);
-    got = _mm_cvtsi128_si32(_mm_max_epu8(_mm_cvtsi32_si128(got), bytes));
-    std::memcpy(out + i, &got, 4);
+    MaxStore4(out + i, _mm_cvttps_epi32(c));
   }
 #endif
   for (; i < n; ++i) {
@@ -370,12 +371,7 @@ bool TThinStroker::AxisSegment(const TSegment& g, uint8_t* plane, std::vector<in
         const std::size_t y = std::size_t(j - BoxY_);
         uint8_t* out = plane + y * stride + (c0 - BoxX_);
         const __m128 c = _mm_add_ps(_mm_min_ps(_mm_mul_ps(acr, _mm_set1_ps(255.0f * k)), top), half);
-        const __m128i ci = _mm_cvttps_epi32(c);
-        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(ci, ci), _mm_setzero_si128());
-        int32_t got;
-        std::memcpy(&got, out, 4);
-        got = _mm_cvtsi128_si32(_mm_max_epu8(_mm_cvtsi32_si128(got), bytes));
-        std::memcpy(out, &got, 4);
+        MaxStore4(out, _mm_cvttps_epi32(c));
         rowMin[y] = std::min(rowMin[y], c0 - BoxX_);
         rowMax[y] = std::max(rowMax[y], c1 - BoxX_);
       }
