@@ -144,12 +144,7 @@ void TThinStroker::AddSegment(double ax, double ay, double bx, double by, bool s
   Segs_.push_back({ax, ay, bx, by, starts});
 }
 
-TThinStroker::TPrepared TThinStroker::Prepare(const std::vector<TAggVertex>& path, double width,
-                                              int w, int h) {
-  R_ = width / 2;
-  // The round caps as rectangle ends of the same area, so that a short
-  // stroke or a dot keeps its ink: pi r^2 / 2 = 2 r e per end.
-  E_ = R_ * std::numbers::pi / 4;
+void TThinStroker::CollectSegments(const std::vector<TAggVertex>& path) {
   Segs_.clear();
   double startX = 0, startY = 0, curX = 0, curY = 0;
   bool haveCurrent = false, pendingMove = false, starts = true;
@@ -183,6 +178,15 @@ TThinStroker::TPrepared TThinStroker::Prepare(const std::vector<TAggVertex>& pat
     curX = v.X;
     curY = v.Y;
   }
+}
+
+TThinStroker::TPrepared TThinStroker::Prepare(const std::vector<TAggVertex>& path, double width,
+                                              int w, int h) {
+  R_ = width / 2;
+  // The round caps as rectangle ends of the same area, so that a short
+  // stroke or a dot keeps its ink: pi r^2 / 2 = 2 r e per end.
+  E_ = R_ * std::numbers::pi / 4;
+  CollectSegments(path);
   if (Segs_.empty()) return TPrepared::Nothing;
 
   // Every pixel whose centre lies within half a pixel of a segment's

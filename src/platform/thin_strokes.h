@@ -128,6 +128,9 @@ class TThinStroker {
       std::fill(row + lo, row + hi + 1, uint8_t(0));
     }
   }
+  // The path's segments into Segs_, with the scanline path's rules for
+  // dropped vertices and closes.
+  void CollectSegments(const std::vector<TAggVertex>& path);
   void AddSegment(double ax, double ay, double bx, double by, bool starts);
   void Segment(const TSegment& s, uint8_t* plane);
   // A segment along x or y; false for any other.
