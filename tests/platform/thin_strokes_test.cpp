@@ -449,3 +449,57 @@ TEST(ThinStrokes, LongStrokesKeepTheirPrecision) {
   b.StrokeNow(circle, White, 2);
   EXPECT_EQ(ring, polygon);
 }
+
+// Random shapes of every kind, some reaching far off the picture or holding
+// non-finite points, over random parts of it: never a write outside the part
+// (sanitizers watch the rest) and always the whole picture's pixels inside.
+TEST(ThinStrokes, RandomShapesAndPartsAgreeWithTheWholePicture) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  auto coord = [&](std::mt19937& g) {
+    const double u = unit(g);
+    if (u < 0.05) return std::numeric_limits<double>::quiet_NaN();
+    if (u < 0.15) return (unit(g) - 0.5) * 2e6;
+    return unit(g) * 90 - 13;
+  };
+  // The same shapes from the same seed.
+  auto draw = [&](TAggRenderer& r, uint32_t seed) {
+    std::mt19937 g(seed);
+    for (int i = 0; i < 12; ++i) {
+      TAggPath path;
+      const int n = 1 + int(unit(g) * 6);
+      for (int k = 0; k < n; ++k) {
+        if (unit(g) < 0.2) path.MoveTo(coord(g), coord(g));
+        else path.LineTo(coord(g), coord(g));
+        if (unit(g) < 0.1) path.ClosePolygon();
+      }
+      const TAggRgba colour{uint8_t(g()), uint8_t(g()), uint8_t(g()), unit(g) < 0.3 ? uint8_t(170) : uint8_t(255)};
+      const double w = unit(g) * 9;
+      switch (i % 4) {
+        case 0: r.StrokeNow(path, colour, w); break;
+        case 1: r.StrokeCircleNow(coord(g), coord(g), unit(g) * 40, colour, w); break;
+        case 2: r.FillCircleNow(coord(g), coord(g), unit(g) * 12, colour); break;
+        default: {
+          const double x = coord(g), y = coord(g);
+          r.FillNow(Rect4(x, y, x + unit(g) * 30, y + unit(g) * 20), colour);
+        }
+      }
+    }
+  };
+  std::mt19937 rng(41);
+  for (int round = 0; round < 60; ++round) {
+    const uint32_t seed = uint32_t(rng());
+    QImage whole = Black(64, 48), part = Black(64, 48);
+    TAggRenderer a, b;
+    a.Attach(whole);
+    b.Attach(part);
+    const int x = int(unit(rng) * 60), y = int(unit(rng) * 44);
+    const QRect clip(x, y, 1 + int(unit(rng) * (64 - x - 1)), 1 + int(unit(rng) * (48 - y - 1)));
+    b.SetOutputClip(clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1);
+    draw(a, seed);
+    draw(b, seed);
+    for (int py = 0; py < 48; ++py)
+      for (int px = 0; px < 64; ++px)
+        ASSERT_EQ(part.pixel(px, py), clip.contains(px, py) ? whole.pixel(px, py) : qRgb(0, 0, 0))
+            << "round " << round << " at " << px << ", " << py;
+  }
+}
