@@ -265,7 +265,9 @@ void CollectObjekts(TPaintScene& s, const TPaintJob& job, TObjektList& copies) {
 
   std::vector<uint32_t> candidates;
   const std::vector<uint32_t>* only = nullptr;
-  if (index && job.UseNear) {
+  if (index && job.UseNear && job.Candidates && !(mirrored && aa)) {
+    only = job.Candidates;
+  } else if (index && job.UseNear) {
     // Without a selection no object needs the wider margin of the handles.
     const TIntRect& near =
         job.UseNearUnselected && index->SelectedCount() == 0 ? job.NearUnselected : job.Near;

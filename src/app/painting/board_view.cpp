@@ -160,20 +160,81 @@ void TBoardView::Render(TContext& ctx, const TViewOptions& options, TPlatine* bo
   const QRect area = dirty & Frame_.rect();
   const QRect inBox = (area & boxInFrame).translated(scroll.X, scroll.Y);  // paint-box pixels
   if (!inBox.isEmpty()) {
+    std::vector<TTile> tiles;
     for (int ty = inBox.top() / TilePx; ty <= inBox.bottom() / TilePx; ++ty) {
       for (int tx = inBox.left() / TilePx; tx <= inBox.right() / TilePx; ++tx) {
         const QPoint origin(tx * TilePx, ty * TilePx);
-        const QRect tile(origin, QSize(TilePx, TilePx));
-        const QRect part = (inBox & tile).translated(-origin);
-        if (!part.isEmpty()) RenderTile(ctx, options, board, origin, tile.size(), part);
+        const QRect part = (inBox & QRect(origin, QSize(TilePx, TilePx))).translated(-origin);
+        if (!part.isEmpty()) tiles.push_back({origin, part});
       }
+    }
+    const bool sorted = tiles.size() >= 4 && Index_.Matches(board->ObjektList) && SortIntoTiles(ctx, tiles);
+    for (std::size_t t = 0; t < tiles.size(); ++t) {
+      RenderTile(ctx, options, board, tiles[t].Origin, QSize(TilePx, TilePx), tiles[t].Part,
+                 sorted ? &TileObjekts_[t] : nullptr);
     }
   }
   PaintOutsideBoard(Frame_, boxInFrame, ctx.ContrastColor, area);
 }
 
+TIntRect TBoardView::TileNear(TContext& ctx, QPoint origin, const QRect& part) {
+  TScopedValue<uint8_t> mode(ctx.ScreenMode, ScreenMainView);
+  TScopedValue<TIntPoint> tilePos(ctx.MainScrollPos, TIntPoint{origin.x(), origin.y()});
+  TScopedValue<TIntPoint> boxPos(ctx.MainPaintBoxPos, TIntPoint{-origin.x(), -origin.y()});
+  return DeviceToBoardRect(ctx, Grown(part, NearMarginPx));
+}
+
+bool TBoardView::SortIntoTiles(TContext& ctx, const std::vector<TTile>& tiles) {
+  if (ctx.PhotoViewActive && ctx.PhotoViewBottom) return false;
+  // The tiles' reaches: a grid, each column one range of x, each row one of y.
+  std::vector<TIntRect> near(tiles.size());
+  std::vector<int> cols, rows;
+  for (std::size_t t = 0; t < tiles.size(); ++t) {
+    near[t] = TileNear(ctx, tiles[t].Origin, tiles[t].Part);
+    cols.push_back(tiles[t].Origin.x());
+    rows.push_back(tiles[t].Origin.y());
+  }
+  std::sort(cols.begin(), cols.end());
+  cols.erase(std::unique(cols.begin(), cols.end()), cols.end());
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  if (cols.size() * rows.size() != tiles.size()) return false;
+  std::vector<TIntRect> colNear(cols.size()), rowNear(rows.size());
+  std::vector<std::size_t> at(tiles.size());
+  for (std::size_t t = 0; t < tiles.size(); ++t) {
+    const std::size_t c = std::size_t(std::lower_bound(cols.begin(), cols.end(), tiles[t].Origin.x()) - cols.begin());
+    const std::size_t r = std::size_t(std::lower_bound(rows.begin(), rows.end(), tiles[t].Origin.y()) - rows.begin());
+    at[r * cols.size() + c] = t;
+    if (r == 0) colNear[c] = near[t];
+    if (c == 0) rowNear[r] = near[t];
+  }
+  for (std::size_t t = 0; t < tiles.size(); ++t) {
+    const std::size_t c = std::size_t(std::lower_bound(cols.begin(), cols.end(), tiles[t].Origin.x()) - cols.begin());
+    const std::size_t r = std::size_t(std::lower_bound(rows.begin(), rows.end(), tiles[t].Origin.y()) - rows.begin());
+    const TIntRect& n = near[t];
+    if (n.Left != colNear[c].Left || n.Right != colNear[c].Right || n.Top != rowNear[r].Top ||
+        n.Bottom != rowNear[r].Bottom) {
+      return false;
+    }
+  }
+  TileObjekts_.resize(tiles.size());
+  for (auto& v : TileObjekts_) v.clear();
+  for (std::size_t i = 0; i < Index_.Size(); ++i) {
+    const TIntRect& b = Index_.Bounds(i);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      if (b.Top > rowNear[r].Bottom || rowNear[r].Top > b.Bottom) continue;
+      for (std::size_t c = 0; c < cols.size(); ++c) {
+        if (b.Left > colNear[c].Right || colNear[c].Left > b.Right) continue;
+        TileObjekts_[at[r * cols.size() + c]].push_back(uint32_t(i));
+      }
+    }
+  }
+  return true;
+}
+
 void TBoardView::RenderTile(TContext& ctx, const TViewOptions& options, TPlatine* board,
-                            QPoint origin, QSize size, const QRect& part) {
+                            QPoint origin, QSize size, const QRect& part,
+                            const std::vector<uint32_t>* candidates) {
   const TIntPoint scroll = ctx.MainScrollPos;
   TScopedValue<uint8_t> mode(ctx.ScreenMode, ScreenMainView);
   // The tile's pixel (0, 0) is the paint box's pixel at its origin.
@@ -189,7 +250,8 @@ void TBoardView::RenderTile(TContext& ctx, const TViewOptions& options, TPlatine
   job.DeviceClip = part;
   job.Clip = DeviceToBoardRect(ctx, Grown(QRect(QPoint(0, 0), size), NearMarginPx));
   job.UseNear = true;
-  job.Near = DeviceToBoardRect(ctx, Grown(part, NearMarginPx));
+  job.Near = TileNear(ctx, origin, part);
+  job.Candidates = candidates;
   job.UseNearUnselected = true;
   job.NearUnselected = DeviceToBoardRect(ctx, Grown(part, NearMarginUnselectedPx));
   job.TargetOffset = inFrame;

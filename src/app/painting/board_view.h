@@ -20,6 +20,7 @@
 #include <QRect>
 #include <QSize>
 #include <optional>
+#include <vector>
 
 #include "app/painting/objekt_index.h"
 #include "app/painting/paint_scene.h"
@@ -76,7 +77,17 @@ class TBoardView {
   // One tile (origin and size in paint-box pixels); part: the pixels of the
   // tile to get right, in the tile's own pixels.
   void RenderTile(TContext& ctx, const TViewOptions& options, TPlatine* board, QPoint origin,
-                  QSize size, const QRect& part);
+                  QSize size, const QRect& part, const std::vector<uint32_t>* candidates);
+  // Board rectangle an object must meet to colour part of the tile at origin.
+  static TIntRect TileNear(TContext& ctx, QPoint origin, const QRect& part);
+  struct TTile {
+    QPoint Origin;
+    QRect Part;
+  };
+  // For a paint of many tiles: each tile's objects in one walk over the
+  // cached bounds instead of a query per tile; false when that cannot be
+  // done (the tiles' reaches not a grid, a mirrored picture).
+  bool SortIntoTiles(TContext& ctx, const std::vector<TTile>& tiles);
   QSize PaintBoxSize(const TContext& ctx) const;
   void EnsureFrame();
   void ShiftFrame(int dx, int dy);
@@ -96,4 +107,5 @@ class TBoardView {
   std::optional<QImage> ViewSnapshot_;
   TObjektIndex Index_;
   TAggState OwnAgg_;  // used when the context brings none
+  std::vector<std::vector<uint32_t>> TileObjekts_;  // per tile of the paint being done
 };

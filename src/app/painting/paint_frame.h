@@ -33,6 +33,10 @@ struct TPaintJob {
   // have handles).
   bool UseNearUnselected = false;
   TIntRect NearUnselected{};
+  // With UseNear and Index: the objects (ascending indexes into List) whose
+  // bounds may meet Near, found by the caller for many jobs at once; without
+  // it the index is asked. More than those that meet is fine.
+  const std::vector<uint32_t>* Candidates = nullptr;
   // The clip of the whole picture, board units (ignored in ScreenMode 1..3,
   // where every object counts as inside).
   TIntRect Clip{};

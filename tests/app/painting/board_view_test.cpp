@@ -311,3 +311,44 @@ TEST_F(BoardViewTest, RepaintsInsideAndOutsideALargeRingEqualFullPaint) {
 }
 
 }  // namespace
+
+// A repaint of many tiles finds each tile's objects in one walk over the
+// cached bounds, one of a single tile asks the cache: after an object moved
+// (its cache entry followed it) both give the same frame, with either painter
+// and in the mirrored photo view (which always asks the cache).
+TEST_F(BoardViewTest, RepaintOfManyTilesAfterAMoveEqualsTileByTile) {
+  AddMixedBoard();
+  ctx.ViewZoom = 0.0023;
+  ctx.MainScrollPos = {217, 133};
+  // The tiles' corners lie at frame pixels (39 + 256 i, 123 + 256 j).
+  const int xs[] = {0, 39, 295, ViewW}, ys[] = {0, 123, ViewH};
+  // A pad well inside the view, to be moved by a few pixels.
+  view.Paint(ctx, options, &board);
+  TObjekt* pad = nullptr;
+  for (auto& p : board.ObjektList) {
+    if (p->Kind == PAD && view.Frame().rect().adjusted(20, 20, -20, -20).contains(view.ObjektScreenRect(ctx, p.get()))) {
+      pad = p.get();
+      break;
+    }
+  }
+  ASSERT_NE(pad, nullptr);
+  for (const TPainterCase& pc : BothPainters) {
+    for (const bool photo : {false, true}) {
+      SCOPED_TRACE(testing::Message() << pc.Name << (photo ? ", photo view from below" : ""));
+      ctx.Antialiasing = pc.Antialiasing;
+      ctx.PhotoViewActive = ctx.PhotoViewBottom = photo;
+      view.Paint(ctx, options, &board);
+      TObjekt& moved = *pad;
+      MoveObjekt(moved, 5000, -3000);
+      view.ObjektChanged(ctx, &moved);
+      view.PaintRect(ctx, options, &board, view.Frame().rect());
+      const QImage whole = view.Frame().copy();
+      for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 3; ++i) view.PaintRect(ctx, options, &board, QRect(QPoint(xs[i], ys[j]), QPoint(xs[i + 1] - 1, ys[j + 1] - 1)));
+      EXPECT_TRUE(view.Frame() == whole);
+      EXPECT_EQ(DifferFromFullPaint(), 0);
+      MoveObjekt(moved, -5000, 3000);
+    }
+  }
+  ctx.PhotoViewActive = ctx.PhotoViewBottom = false;
+}
