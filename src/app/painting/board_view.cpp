@@ -201,16 +201,17 @@ bool TBoardView::SortIntoTiles(TContext& ctx, const std::vector<TTile>& tiles) {
   if (cols.size() * rows.size() != tiles.size()) return false;
   std::vector<TIntRect> colNear(cols.size()), rowNear(rows.size());
   std::vector<std::size_t> at(tiles.size());
+  auto place = [](const std::vector<int>& v, int x) {
+    return std::size_t(std::lower_bound(v.begin(), v.end(), x) - v.begin());
+  };
   for (std::size_t t = 0; t < tiles.size(); ++t) {
-    const std::size_t c = std::size_t(std::lower_bound(cols.begin(), cols.end(), tiles[t].Origin.x()) - cols.begin());
-    const std::size_t r = std::size_t(std::lower_bound(rows.begin(), rows.end(), tiles[t].Origin.y()) - rows.begin());
+    const std::size_t c = place(cols, tiles[t].Origin.x()), r = place(rows, tiles[t].Origin.y());
     at[r * cols.size() + c] = t;
     if (r == 0) colNear[c] = near[t];
     if (c == 0) rowNear[r] = near[t];
   }
   for (std::size_t t = 0; t < tiles.size(); ++t) {
-    const std::size_t c = std::size_t(std::lower_bound(cols.begin(), cols.end(), tiles[t].Origin.x()) - cols.begin());
-    const std::size_t r = std::size_t(std::lower_bound(rows.begin(), rows.end(), tiles[t].Origin.y()) - rows.begin());
+    const std::size_t c = place(cols, tiles[t].Origin.x()), r = place(rows, tiles[t].Origin.y());
     const TIntRect& n = near[t];
     if (n.Left != colNear[c].Left || n.Right != colNear[c].Right || n.Top != rowNear[r].Top ||
         n.Bottom != rowNear[r].Bottom) {
