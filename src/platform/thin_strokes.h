@@ -1,7 +1,7 @@
 #pragma once
-// Coverage of thin round-capped, round-joined strokes, found per pixel from
-// where its centre lies relative to each segment instead of by scan
-// conversion.
+// Coverage of thin round-capped, round-joined strokes (and of rings, small
+// discs and rectangles), found per pixel from where its centre lies relative
+// to the shape instead of by scan conversion.
 //
 // A board seen whole is tens of thousands of strokes of one or two pixels;
 // the general scanline rasterizer spends most of its time per shape (outline
@@ -54,9 +54,9 @@ class TThinStroker {
   // Rasterises the stroke of the path (non-finite vertices dropped as the
   // scanline path does) width pixels wide into a w x h picture, then calls
   // span(x, y, length, covers) for each row the stroke reaches (covers
-  // 0..255; a zero leaves its pixel as it is under every blend). Returns false, doing nothing, when the width
-  // is not in (0, MaxWidth] or the stroke reaches over more than MaxArea
-  // pixels.
+  // 0..255; a zero leaves its pixel as it is under every blend). Returns
+  // false, doing nothing, when the width is not in (0, MaxWidth] or the
+  // stroke reaches over more than MaxArea pixels of the picture.
   template <class Span>
   bool Render(const std::vector<TAggVertex>& path, double width, int w, int h, Span&& span) {
     if (!(width > 0 && width <= MaxWidth) || w <= 0 || h <= 0) return false;
