@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/board_list.h"
+#include "model/objekt_prefetch.h"
 #include "model/work_parts.h"
 
 namespace {
@@ -154,22 +155,9 @@ void Unselect(TObjekt& o) {
   for (TObjektPtr& stroke : o.Strokes) stroke->Selected = false;
 }
 
-// The records of a list lie scattered over the heap, so the copy loop waits
-// on memory; asking for the records a few steps ahead hides most of that.
+// The copy loop asks for the records (see objekt_prefetch.h) this many steps
+// ahead, twice as far for the records as for their lists.
 constexpr std::size_t kPrefetchAhead = 4;
-
-void PrefetchRecord(const TObjekt* o) {
-  const char* p = reinterpret_cast<const char*>(o);
-  for (std::size_t line = 0; line < sizeof(TObjekt); line += 64) __builtin_prefetch(p + line);
-}
-
-// The point and link lists are separate blocks; by the time the record has
-// arrived their addresses are known.
-void PrefetchLists(const TObjekt& o) {
-  if (!o.Points.empty()) __builtin_prefetch(o.Points.data());
-  if (!o.Links.empty()) __builtin_prefetch(o.Links.data());
-  if (!o.Strokes.empty()) __builtin_prefetch(o.Strokes.data());
-}
 
 enum class TCopyMode : uint8_t { Append, ReplaceUnselected };
 
@@ -189,12 +177,12 @@ void CopyRange(TObjektList& dest, TObjektList& source, std::size_t first, std::s
   for (std::size_t i = from; i < to; ++i) {
     const std::size_t at = first + i;
     if (i + 2 * kPrefetchAhead < to) {
-      PrefetchRecord(source[i + 2 * kPrefetchAhead].get());
-      PrefetchRecord(dest[at + 2 * kPrefetchAhead].get());
+      PrefetchObjekt(source[i + 2 * kPrefetchAhead].get());
+      PrefetchObjekt(dest[at + 2 * kPrefetchAhead].get());
     }
     if (i + kPrefetchAhead < to) {
-      PrefetchLists(*source[i + kPrefetchAhead]);
-      PrefetchLists(*dest[at + kPrefetchAhead]);
+      PrefetchObjektLists(*source[i + kPrefetchAhead]);
+      PrefetchObjektLists(*dest[at + kPrefetchAhead]);
     }
     TObjekt& d = *dest[at];
     if (at < reused) Renew(d);

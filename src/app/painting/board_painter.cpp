@@ -13,6 +13,7 @@
 #include "model/undo.h"
 #include "model/layers.h"
 #include "model/objekt_geometry.h"
+#include "model/objekt_prefetch.h"
 #include "model/render/agg_primitives.h"
 #include "platform/gdi_canvas.h"
 

@@ -11,6 +11,7 @@
 #include "model/layer_tests.h"
 #include "model/layers.h"
 #include "model/objekt_geometry.h"
+#include "model/objekt_prefetch.h"
 #include "model/render/agg_primitives.h"
 #include "model/render/objekt_draw.h"
 #include "platform/gdi_canvas.h"
@@ -52,7 +53,7 @@ void DrawPlaneGaps(TPaintScene& s, uint8_t layer, bool skipMaskOnly,
                    bool (*onLayer)(const TPaintScene&, const TObjekt&, uint8_t)) {
   std::vector<TObjekt*> thermals;
   for (std::size_t i = 0; i < s.Objekts.size(); ++i) {
-    painting::PrefetchAhead(s.Objekts, i);
+    PrefetchAhead(s.Objekts, i);
     TObjekt* p = s.Objekts[i];
     if (p->Layer != layer && p->Kind != PAD) continue;  // cheap first look
     if (!onLayer(s, *p, layer)) continue;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "model/objekt_geometry.h"
+#include "model/objekt_prefetch.h"
 
 namespace {
 
@@ -161,10 +162,7 @@ void TObjektIndex::Build(const TContext& ctx, const TObjektList& list) {
   Selected_.reserve(n);
   TIntRect all{0, 0, 0, 0};
   for (size_t i = 0; i < n; ++i) {
-    // The objects and their points lie all over the heap: ask for them a few
-    // objects ahead, so that the walk does not wait for each in turn.
-    if (i + 8 < n) __builtin_prefetch(list[i + 8].get());
-    if (i + 4 < n) __builtin_prefetch(list[i + 4]->Points.data());
+    PrefetchAhead(list, i, [](const TObjektPtr& p) { return p.get(); });
     Objekts_.push_back(list[i].get());
     Selected_.push_back(list[i]->Selected ? 1 : 0);
     SelectedCount_ += Selected_.back();

@@ -11,6 +11,7 @@
 #include "model/layer_tests.h"
 #include "model/layers.h"
 #include "model/objekt_geometry.h"
+#include "model/objekt_prefetch.h"
 #include "model/render/agg_primitives.h"
 #include "model/render/objekt_draw.h"
 #include "model/world_mapping.h"

@@ -4,9 +4,7 @@
 
 #include <QRect>
 #include <QTransform>
-#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "app/painting/paint_scene.h"
 #include "model/context.h"
@@ -17,20 +15,6 @@ namespace painting {
 
 // Layer visibility as the passes see it: the macro preview and a paint
 // without a board show every layer.
-// The objects of a pass lie all over the heap: asking for the one a few
-// places ahead, and then for its points, keeps a pass over thousands of them
-// from waiting on each in turn.
-template <class List, class Get>
-inline void PrefetchAhead(const List& list, std::size_t i, Get&& get) {
-  if (i + 8 < list.size()) {
-    const char* q = reinterpret_cast<const char*>(get(list[i + 8]));
-    for (std::size_t b = 0; b < sizeof(TObjekt); b += 64) __builtin_prefetch(q + b);
-  }
-  if (i + 4 < list.size()) __builtin_prefetch(get(list[i + 4])->Points.data());
-}
-inline void PrefetchAhead(const std::vector<TObjekt*>& list, std::size_t i) {
-  PrefetchAhead(list, i, [](TObjekt* p) { return p; });
-}
 
 bool LayerShown(const TPaintScene& s, uint8_t layer);
 bool ObjektShown(const TPaintScene& s, const TObjekt& p);
