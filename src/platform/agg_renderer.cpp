@@ -317,19 +317,20 @@ struct TAggRenderer::TImpl {
   // by BlendPlainSpan (the same values, four at a time).
   void RenderPlain(TRasterizer& ras, TAggRgba c) {
     if (!ras.rewind_scanlines()) return;
-    const int x1 = BaseNormal.xmin(), x2 = BaseNormal.xmax(), y1 = BaseNormal.ymin(), y2 = BaseNormal.ymax();
     Sl.reset(ras.min_x(), ras.max_x());
     while (ras.sweep_scanline(Sl)) {
-      const int y = Sl.y();
-      if (y < y1 || y > y2) continue;
       unsigned spans = Sl.num_spans();
       for (auto span = Sl.begin(); spans > 0; --spans, ++span) {
-        const int x = span->x, len = span->len;
-        const int from = std::max(x, x1), to = std::min(x + len - 1, x2);
-        if (from > to) continue;
-        BlendPlainSpan(Bits + y * Stride + from * 4, span->covers + (from - x), to - from + 1, c, W - from);
+        BlendPlainClipped(span->x, Sl.y(), span->len, span->covers, c);
       }
     }
+  }
+
+  // The part of a span of covers inside the output clip, in the plain blend.
+  void BlendPlainClipped(int x, int y, int len, const uint8_t* covers, TAggRgba c) {
+    if (y < BaseNormal.ymin() || y > BaseNormal.ymax()) return;
+    const int from = std::max(x, BaseNormal.xmin()), to = std::min(x + len - 1, BaseNormal.xmax());
+    if (from <= to) BlendPlainSpan(Bits + y * Stride + from * 4, covers + (from - x), to - from + 1, c, W - from);
   }
 
   // A thin round stroke through the distance coverage, blended like a
@@ -376,22 +377,9 @@ struct TAggRenderer::TImpl {
     }
     // The plain blend of most pictures, as AGG's blender does it, but passing
     // over the pixels a thin stroke's box leaves uncovered.
-    const int x1 = BaseNormal.xmin(), x2 = BaseNormal.xmax(), y1 = BaseNormal.ymin(), y2 = BaseNormal.ymax();
-    return draw([&](int x, int y, int len, const uint8_t* covers) {
-      if (y < y1 || y > y2) return;
-      const int from = std::max(x, x1), to = std::min(x + len - 1, x2);
-      if (from <= to) BlendPlainSpan(Bits + y * Stride + from * 4, covers + (from - x), to - from + 1, c, W - from);
-    });
+    return draw([&](int x, int y, int len, const uint8_t* covers) { BlendPlainClipped(x, y, len, covers, c); });
   }
 
-  static agg::int8u Multiply(unsigned a, unsigned b) {
-    const unsigned t = a * b + 128;
-    return agg::int8u(((t >> 8) + t) >> 8);
-  }
-  static agg::int8u Lerp(int p, int q, int a) {
-    const int t = (q - p) * a + 128 - (p > q);
-    return agg::int8u(p + (((t >> 8) + t) >> 8));
-  }
 };
 
 TAggRenderer::TAggRenderer() : Impl_(std::make_unique<TImpl>()) {}

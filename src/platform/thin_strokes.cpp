@@ -203,7 +203,7 @@ TThinStroker::TPrepared TThinStroker::Prepare(const std::vector<TAggVertex>& pat
   if (box != TPrepared::Covered) return box;
   const std::size_t area = std::size_t(BoxW_) * std::size_t(BoxH_);
 
-  bool first = true, any = false;
+  bool first = true;
   for (std::size_t k = 0; k < Segs_.size(); ++k) {
     const TSegment& g = Segs_[k];
     if (g.Starts && k > 0) {
@@ -214,10 +214,9 @@ TThinStroker::TPrepared TThinStroker::Prepare(const std::vector<TAggVertex>& pat
       SubMax_.assign(std::size_t(BoxH_), -1);
     }
     Segment(g, first ? Pic_.data() : Sub_.data());
-    any = true;
   }
   if (!first) FoldSubPath();
-  return any ? TPrepared::Covered : TPrepared::Nothing;
+  return TPrepared::Covered;
 }
 
 TThinStroker::TPrepared TThinStroker::SetBox(double x0, double y0, double x1, double y1, int w,

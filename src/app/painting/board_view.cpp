@@ -199,24 +199,25 @@ bool TBoardView::SortIntoTiles(TContext& ctx, const std::vector<TTile>& tiles) {
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   if (cols.size() * rows.size() != tiles.size()) return false;
+  // Each tile's column and row; the first row gives the columns' reaches and
+  // the first column the rows', which every other tile must repeat.
   std::vector<TIntRect> colNear(cols.size()), rowNear(rows.size());
-  std::vector<std::size_t> at(tiles.size());
+  std::vector<std::size_t> at(tiles.size()), colOf(tiles.size()), rowOf(tiles.size());
   auto place = [](const std::vector<int>& v, int x) {
     return std::size_t(std::lower_bound(v.begin(), v.end(), x) - v.begin());
   };
   for (std::size_t t = 0; t < tiles.size(); ++t) {
-    const std::size_t c = place(cols, tiles[t].Origin.x()), r = place(rows, tiles[t].Origin.y());
+    const std::size_t c = colOf[t] = place(cols, tiles[t].Origin.x());
+    const std::size_t r = rowOf[t] = place(rows, tiles[t].Origin.y());
     at[r * cols.size() + c] = t;
     if (r == 0) colNear[c] = near[t];
     if (c == 0) rowNear[r] = near[t];
   }
   for (std::size_t t = 0; t < tiles.size(); ++t) {
-    const std::size_t c = place(cols, tiles[t].Origin.x()), r = place(rows, tiles[t].Origin.y());
     const TIntRect& n = near[t];
-    if (n.Left != colNear[c].Left || n.Right != colNear[c].Right || n.Top != rowNear[r].Top ||
-        n.Bottom != rowNear[r].Bottom) {
-      return false;
-    }
+    const TIntRect& col = colNear[colOf[t]];
+    const TIntRect& row = rowNear[rowOf[t]];
+    if (n.Left != col.Left || n.Right != col.Right || n.Top != row.Top || n.Bottom != row.Bottom) return false;
   }
   TileObjekts_.resize(tiles.size());
   for (auto& v : TileObjekts_) v.clear();

@@ -14,13 +14,13 @@
 #include "model/objekt.h"
 #include "model/types.h"
 
-// Inclusive overlap of two normalised rectangles (touching counts).
 // Whether inner lies wholly within outer.
 inline bool RectHolds(const TIntRect& outer, const TIntRect& inner) {
   return inner.Left >= outer.Left && inner.Right <= outer.Right && inner.Top >= outer.Top &&
          inner.Bottom <= outer.Bottom;
 }
 
+// Inclusive overlap of two normalised rectangles (touching counts).
 inline bool RectsMeet(const TIntRect& a, const TIntRect& b) {
   return a.Left <= b.Right && b.Left <= a.Right && a.Top <= b.Bottom && b.Top <= a.Bottom;
 }
