@@ -183,6 +183,18 @@ class ZoomForm : public form_test::TFormFixture {
     f.ZoomClock = [this] { return now; };
     return f;
   }
+  // Shown with the sample project opened, its first board at zoom 0.002 on
+  // the board point (600000, 400000).
+  TForm1& ShownWithSample() {
+    form_test::WriteSampleProject(Path("s.kvb6"));
+    TForm1& f = Shown();
+    script.OpenNames = {Path("s.kvb6")};
+    f.SB_LoadClick();
+    f.TabSet()->setCurrentIndex(0);
+    f.ZoomAt(600000, 400000, 0.002);
+    QCoreApplication::processEvents();
+    return f;
+  }
   TScrollBoxEx* Box(TForm1& f) { return f.ScrollBoxEx1(); }
   QPoint Scroll(TForm1& f) { return Box(f)->Position(); }
   QSize Client(TForm1& f) { return Box(f)->ClientSize(); }
@@ -267,13 +279,7 @@ TEST_F(ZoomForm, TheWheelZoomsAboutTheCursorKeepingItsBoardPoint) {
 }
 
 TEST_F(ZoomForm, TheWheelPaintsOnceTheBurstIsOver) {
-  form_test::WriteSampleProject(Path("s.kvb6"));
-  TForm1& f = Shown();
-  script.OpenNames = {Path("s.kvb6")};
-  f.SB_LoadClick();
-  f.TabSet()->setCurrentIndex(0);
-  f.ZoomAt(600000, 400000, 0.002);
-  QCoreApplication::processEvents();
+  TForm1& f = ShownWithSample();
   PutCursor(f, QPoint(300, 200));
   const QImage before = f.ViewFrame().copy();
   for (int i = 0; i < 3; ++i) {
@@ -514,13 +520,7 @@ TEST_F(ZoomForm, InTheBottomPhotoViewThePlainPainterZoomsAboutTheMirroredPoint) 
 }
 
 TEST_F(ZoomForm, AScrollShowsWhatAFullRepaintShows) {
-  form_test::WriteSampleProject(Path("s.kvb6"));
-  TForm1& f = Shown();
-  script.OpenNames = {Path("s.kvb6")};
-  f.SB_LoadClick();
-  f.TabSet()->setCurrentIndex(0);
-  f.ZoomAt(600000, 400000, 0.002);
-  QCoreApplication::processEvents();
+  TForm1& f = ShownWithSample();
   Box(f)->horizontalScrollBar()->setValue(Scroll(f).x() + 37);
   Box(f)->verticalScrollBar()->setValue(Scroll(f).y() - 23);
   EXPECT_EQ(f.Context().MainScrollPos, (TIntPoint{Scroll(f).x(), Scroll(f).y()}));

@@ -50,6 +50,21 @@ class BoardViewTest : public TPaintFixture {
     board.ObjektList[3]->Selected = true;
   }
 
+  // Differing pixels inside r of full and of the frame painted for an empty
+  // board and then repainted in r only for the real one.
+  int RepaintDiffers(const QImage& full, const QRect& r) {
+    TPlatine empty;
+    CopyPlatineFields(empty, board);
+    view.Paint(ctx, options, &empty);
+    view.PaintRect(ctx, options, &board, r);
+    const QRect inside = r & full.rect();
+    int differ = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+      for (int x = inside.left(); x <= inside.right(); ++x) differ += view.Frame().pixel(x, y) != full.pixel(x, y);
+    }
+    return differ;
+  }
+
   // Differing pixels of the view's frame and a fresh full paint at the
   // context's scroll position.
   int DifferFromFullPaint() {
@@ -212,17 +227,9 @@ TEST_F(BoardViewTest, DirtyRepaintAcrossTileCornersEqualsFullPaint) {
     SCOPED_TRACE(pc.Name);
     ctx.Antialiasing = pc.Antialiasing;
     const QImage full = PaintMain().copy();
-    TPlatine empty;
-    CopyPlatineFields(empty, board);
     for (const QRect& r : rects) {
       SCOPED_TRACE(std::to_string(r.x()) + "," + std::to_string(r.y()));
-      view.Paint(ctx, options, &empty);
-      view.PaintRect(ctx, options, &board, r);
-      int differ = 0;
-      for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x) differ += view.Frame().pixel(x, y) != full.pixel(x, y);
-      }
-      EXPECT_EQ(differ, 0);
+      EXPECT_EQ(RepaintDiffers(full, r), 0);
     }
   }
 }
@@ -247,21 +254,10 @@ TEST_F(BoardViewTest, SmallRepaintsOfTinyObjectsEqualFullPaint) {
     SCOPED_TRACE(pc.Name);
     ctx.Antialiasing = pc.Antialiasing;
     const QImage full = PaintMain().copy();
-    TPlatine empty;
-    CopyPlatineFields(empty, board);
     for (int i = 0; i < 150; ++i) {
       const QRect r(x(rnd), y(rnd), side(rnd), side(rnd));
       SCOPED_TRACE(std::to_string(r.x()) + "," + std::to_string(r.y()));
-      view.Paint(ctx, options, &empty);
-      view.PaintRect(ctx, options, &board, r);
-      const QRect inside = r & full.rect();
-      int differ = 0;
-      for (int py = inside.top(); py <= inside.bottom(); ++py) {
-        for (int px = inside.left(); px <= inside.right(); ++px) {
-          differ += view.Frame().pixel(px, py) != full.pixel(px, py);
-        }
-      }
-      EXPECT_EQ(differ, 0);
+      EXPECT_EQ(RepaintDiffers(full, r), 0);
     }
   }
 }
@@ -294,17 +290,9 @@ TEST_F(BoardViewTest, RepaintsInsideAndOutsideALargeRingEqualFullPaint) {
       ctx.Antialiasing = pc.Antialiasing;
       board.ObjektList[0]->Selected = selected;
       const QImage full = PaintMain().copy();
-      TPlatine empty;
-      CopyPlatineFields(empty, board);
       for (const QRect& r : rects) {
         SCOPED_TRACE(std::to_string(r.x()) + "," + std::to_string(r.y()));
-        view.Paint(ctx, options, &empty);
-        view.PaintRect(ctx, options, &board, r);
-        int differ = 0;
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-          for (int x = r.left(); x <= r.right(); ++x) differ += view.Frame().pixel(x, y) != full.pixel(x, y);
-        }
-        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(RepaintDiffers(full, r), 0);
       }
     }
   }
