@@ -314,23 +314,24 @@ struct TAggRenderer::TImpl {
   }
 
   // render_scanlines_aa_solid for the plain blend, the spans' pixels blended
-  // by BlendPlainSpan (the same values, four at a time).
+  // by TPlainBlend (the same values, several at a time).
   void RenderPlain(TRasterizer& ras, TAggRgba c) {
     if (!ras.rewind_scanlines()) return;
+    const TPlainBlend plain(c);
     Sl.reset(ras.min_x(), ras.max_x());
     while (ras.sweep_scanline(Sl)) {
       unsigned spans = Sl.num_spans();
       for (auto span = Sl.begin(); spans > 0; --spans, ++span) {
-        BlendPlainClipped(span->x, Sl.y(), span->len, span->covers, c);
+        BlendPlainClipped(span->x, Sl.y(), span->len, span->covers, plain);
       }
     }
   }
 
   // The part of a span of covers inside the output clip, in the plain blend.
-  void BlendPlainClipped(int x, int y, int len, const uint8_t* covers, TAggRgba c) {
+  void BlendPlainClipped(int x, int y, int len, const uint8_t* covers, const TPlainBlend& plain) {
     if (y < BaseNormal.ymin() || y > BaseNormal.ymax()) return;
     const int from = std::max(x, BaseNormal.xmin()), to = std::min(x + len - 1, BaseNormal.xmax());
-    if (from <= to) BlendPlainSpan(Bits + y * Stride + from * 4, covers + (from - x), to - from + 1, c, W - from);
+    if (from <= to) plain.Span(Bits + y * Stride + from * 4, covers + (from - x), to - from + 1, W - from);
   }
 
   // A thin round stroke through the distance coverage, blended like a
@@ -376,8 +377,16 @@ struct TAggRenderer::TImpl {
       default: break;
     }
     // The plain blend of most pictures, as AGG's blender does it, but passing
-    // over the pixels a thin stroke's box leaves uncovered.
-    return draw([&](int x, int y, int len, const uint8_t* covers) { BlendPlainClipped(x, y, len, covers, c); });
+    // over the pixels a thin stroke's box leaves uncovered. The stroker keeps
+    // to the clip box set above.
+    struct TRowsInto {
+      const TPlainBlend Plain;
+      uint8_t* Bits;
+      std::ptrdiff_t Stride;
+      int W;
+      void Rows(const TCoverRows& rows) const { Plain.TakeRows(Bits, Stride, W, rows); }
+    } into{TPlainBlend(c), Bits, std::ptrdiff_t(Stride), W};
+    return draw(into);
   }
 
 };

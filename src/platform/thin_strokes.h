@@ -21,15 +21,11 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "platform/agg_renderer.h"
-
-// Blends colour into n pixels (B, G, R, A in memory) by their covers as the
-// plain alpha blend of the scanline renderer does, to the last bit; pixels of
-// cover 0 are left as they are. room (at least n) is how many pixels of the
-// row from bgra on may be read and written back unchanged.
-void BlendPlainSpan(uint8_t* bgra, const uint8_t* covers, int n, TAggRgba colour, int room);
+#include "platform/plain_blend.h"
 
 class TThinStroker {
  public:
@@ -118,14 +114,21 @@ class TThinStroker {
     if (prepared == TPrepared::Covered) Emit(span);
     return true;
   }
+  // A span with a Rows(const TCoverRows&) member takes the whole box at once
+  // and leaves every cover zero; it may read three bytes past the last row
+  // (the planes have them).
   template <class Span>
   void Emit(Span& span) {
-    for (int y = 0; y < BoxH_; ++y) {
-      const int lo = PicMin_[std::size_t(y)], hi = PicMax_[std::size_t(y)];
-      if (lo > hi) continue;
-      uint8_t* row = &Pic_[std::size_t(y) * std::size_t(BoxW_)];
-      span(BoxX_ + lo, BoxY_ + y, hi - lo + 1, row + lo);
-      std::fill(row + lo, row + hi + 1, uint8_t(0));
+    if constexpr (requires { span.Rows(std::declval<const TCoverRows&>()); }) {
+      span.Rows(TCoverRows{BoxX_, BoxY_, BoxW_, BoxH_, Pic_.data(), PicMin_.data(), PicMax_.data()});
+    } else {
+      for (int y = 0; y < BoxH_; ++y) {
+        const int lo = PicMin_[std::size_t(y)], hi = PicMax_[std::size_t(y)];
+        if (lo > hi) continue;
+        uint8_t* row = &Pic_[std::size_t(y) * std::size_t(BoxW_)];
+        span(BoxX_ + lo, BoxY_ + y, hi - lo + 1, row + lo);
+        std::fill(row + lo, row + hi + 1, uint8_t(0));
+      }
     }
   }
   // The path's segments into Segs_, with the scanline path's rules for

@@ -1,0 +1,259 @@
+#include "platform/plain_blend.h"
+
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define KORVANE_BLEND_SIMD 1
+#endif
+
+namespace {
+
+uint8_t Multiply(unsigned a, unsigned b) {
+  const unsigned t = a * b + 128;
+  return uint8_t(((t >> 8) + t) >> 8);
+}
+
+uint8_t Lerp(int p, int q, int a) {
+  const int t = (q - p) * a + 128 - (p > q);
+  return uint8_t(p + (((t >> 8) + t) >> 8));
+}
+
+// One pixel of any alpha.
+void BlendPixel(uint8_t* p, TAggRgba c, uint8_t cover) {
+  if (c.A == 255 && cover == 255) {
+    p[0] = c.B;
+    p[1] = c.G;
+    p[2] = c.R;
+    p[3] = 255;
+    return;
+  }
+  const int alpha = Multiply(c.A, cover);
+  p[0] = Lerp(p[0], c.B, alpha);
+  p[1] = Lerp(p[1], c.G, alpha);
+  p[2] = Lerp(p[2], c.R, alpha);
+  p[3] = uint8_t(p[3] + alpha - Multiply(p[3], unsigned(alpha)));
+}
+
+// The low k bytes of a word of four covers (k 0..4).
+constexpr uint32_t KeepLow[5] = {0, 0xFFu, 0xFFFFu, 0xFFFFFFu, 0xFFFFFFFFu};
+
+// Covers i.. of a span of n, four of them, without reading past n.
+uint32_t FourCovers(const uint8_t* covers, int i, int n) {
+  uint32_t four = 0;
+  if (i + 4 <= n) {
+    std::memcpy(&four, covers + i, 4);
+    return four;
+  }
+  switch (n - i) {
+    case 3: four |= uint32_t(covers[i + 2]) << 16; [[fallthrough]];
+    case 2: four |= uint32_t(covers[i + 1]) << 8; [[fallthrough]];
+    case 1: four |= covers[i]; break;
+    default: break;
+  }
+  return four;
+}
+
+bool HasWideBlend() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide;
+#else
+  return false;
+#endif
+}
+
+#if defined(KORVANE_BLEND_SIMD)
+
+// ((t >> 8) + t) >> 8 for t up to 65535 - 255 is (t * 257) >> 16: t + t / 256
+// and t + floor(t / 256) never lie on two sides of a multiple of 256.
+inline __m128i Div255(__m128i t) { return _mm_mulhi_epu16(t, _mm_set1_epi16(257)); }
+
+// Channels p16 moved towards q16 by the alphas a16 (16-bit lanes) in AGG's
+// integer steps: t = (q - p) a + 128 - (p > q), p + ((t >> 8) + t) >> 8.
+// Where p > q the same steps run on 255 - p and 255 - q and the result is
+// turned back, which gives the same value (tested for every p, q and a) and
+// keeps every step within 16 unsigned bits.
+inline __m128i LerpLanes(__m128i p16, __m128i q16, __m128i a16) {
+  const __m128i flip = _mm_and_si128(_mm_cmpgt_epi16(p16, q16), _mm_set1_epi16(0xFF));
+  const __m128i pp = _mm_xor_si128(p16, flip), qq = _mm_xor_si128(q16, flip);
+  const __m128i t = _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(qq, pp), a16), _mm_set1_epi16(128));
+  return _mm_xor_si128(_mm_add_epi16(pp, Div255(t)), flip);
+}
+
+// Four pixels at at, their covers in four (one byte each). False, doing
+// nothing, when one of the pixels is not opaque.
+inline bool BlendQuad(uint8_t* at, uint32_t four, __m128i q16, __m128i alpha, bool opaque) {
+  const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  if ((_mm_movemask_epi8(_mm_cmpeq_epi8(px, _mm_set1_epi8(-1))) & 0x8888) != 0x8888) return false;
+  const __m128i zero = _mm_setzero_si128();
+  __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(four)), zero);
+  if (!opaque) a = Div255(_mm_add_epi16(_mm_mullo_epi16(a, alpha), _mm_set1_epi16(128)));
+  const __m128i pairs = _mm_unpacklo_epi16(a, a);
+  const __m128i first = LerpLanes(_mm_unpacklo_epi8(px, zero), q16, _mm_unpacklo_epi32(pairs, pairs));
+  const __m128i last = LerpLanes(_mm_unpackhi_epi8(px, zero), q16, _mm_unpackhi_epi32(pairs, pairs));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(first, last));
+  return true;
+}
+
+// LerpLanes on sixteen lanes.
+__attribute__((target("avx2"))) inline __m256i LerpLanes8(__m256i p16, __m256i q16, __m256i a16) {
+  const __m256i flip = _mm256_and_si256(_mm256_cmpgt_epi16(p16, q16), _mm256_set1_epi16(0xFF));
+  const __m256i pp = _mm256_xor_si256(p16, flip), qq = _mm256_xor_si256(q16, flip);
+  const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(qq, pp), a16), _mm256_set1_epi16(128));
+  return _mm256_xor_si256(_mm256_add_epi16(pp, _mm256_mulhi_epu16(t, _mm256_set1_epi16(257))), flip);
+}
+
+// Eight pixels at a time where the processor has them: groups of eight whole
+// covers from i on while i + 8 <= n and the row has room. Returns where it
+// stopped; pixels it cannot take (not opaque) are left to the caller's
+// four-at-a-time loop by stopping there.
+template <bool Take>
+__attribute__((target("avx2"))) int RunWide(uint8_t* p, uint8_t* covers, int i, int n, int room,
+                                            TAggRgba c, uint32_t solidPixel) {
+  const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi8(-1);
+  const __m256i q16 = _mm256_set_epi16(255, c.R, c.G, c.B, 255, c.R, c.G, c.B, 255, c.R, c.G, c.B, 255,
+                                       c.R, c.G, c.B);
+  const __m256i solid = _mm256_set1_epi32(int(solidPixel));
+  const bool opaque = c.A == 255;
+
+  for (; i + 8 <= n && i + 8 <= room; i += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, covers + i, 8);
+    if (eight == 0) continue;
+    uint8_t* at = p + i * 4;
+    if (eight == ~uint64_t(0) && opaque) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), solid);
+      if (Take) std::memset(covers + i, 0, 8);
+      continue;
+    }
+    const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    if ((unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(px, ones))) & 0x88888888u) != 0x88888888u) break;
+    if (Take) std::memset(covers + i, 0, 8);
+    // Each pixel's alpha over its four channels; the unpacks work within the
+    // halves of the register, so the first half holds pixels 0, 1 and 4, 5,
+    // the second 2, 3 and 6, 7.
+    __m128i a = _mm_cvtepu8_epi16(_mm_cvtsi64_si128(int64_t(eight)));
+    if (!opaque) {
+      a = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(a, _mm_set1_epi16(c.A)), _mm_set1_epi16(128)),
+                          _mm_set1_epi16(257));
+    }
+    const __m128i lo = _mm_unpacklo_epi16(a, a), hi = _mm_unpackhi_epi16(a, a);
+    const __m256i first = _mm256_set_m128i(_mm_unpacklo_epi32(hi, hi), _mm_unpacklo_epi32(lo, lo));
+    const __m256i last = _mm256_set_m128i(_mm_unpackhi_epi32(hi, hi), _mm_unpackhi_epi32(lo, lo));
+    const __m256i r1 = LerpLanes8(_mm256_unpacklo_epi8(px, zero), q16, first);
+    const __m256i r2 = LerpLanes8(_mm256_unpackhi_epi8(px, zero), q16, last);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_packus_epi16(r1, r2));
+  }
+  return i;
+}
+
+#endif
+
+}  // namespace
+
+TPlainBlend::TPlainBlend(TAggRgba colour)
+    : C_(colour),
+      Solid_(0xFF000000u | (unsigned(colour.R) << 16) | (unsigned(colour.G) << 8) | colour.B),
+      Wide_(HasWideBlend()) {}
+
+template <bool Take>
+void TPlainBlend::Run(uint8_t* p, uint8_t* covers, int n, int room) const {
+  const TAggRgba c = C_;
+  int i = 0;
+#if defined(KORVANE_BLEND_SIMD)
+  // Spans long enough for eight at a time start so.
+  if (Wide_ && n >= 8) i = RunWide<Take>(p, covers, 0, n, room, c, Solid_);
+  const __m128i q16 = _mm_set_epi16(255, c.R, c.G, c.B, 255, c.R, c.G, c.B);
+  const __m128i alpha = _mm_set1_epi16(c.A);
+  const __m128i solid = _mm_set1_epi32(int(Solid_));
+  const bool opaque = c.A == 255;
+  // A short last group is done the same way when the row has room for the
+  // whole group: the pixels past the span get cover 0, which leaves them as
+  // they are (tested).
+  const int groups = room >= (n + 3) / 4 * 4 ? (n + 3) / 4 * 4 : n / 4 * 4;
+  for (; i < groups; i += 4) {
+    uint32_t four;
+    if (Take) {
+      // The bytes past the span belong to someone else: kept, not used.
+      uint32_t word;
+      std::memcpy(&word, covers + i, 4);
+      const uint32_t keep = i + 4 <= n ? ~0u : KeepLow[n - i];
+      four = word & keep;
+      word &= ~keep;
+      std::memcpy(covers + i, &word, 4);
+    } else {
+      four = FourCovers(covers, i, n);
+    }
+    if (four == 0) continue;
+    uint8_t* at = p + i * 4;
+    if (four == ~0u && opaque) {
+      // Four whole pixels of an opaque colour take it, as the blend gives.
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), solid);
+      continue;
+    }
+    if (!BlendQuad(at, four, q16, alpha, opaque)) {
+      for (int k = 0; k < 4 && i + k < n; ++k) {
+        const uint8_t cover = uint8_t(four >> (8 * k));
+        if (cover) BlendPixel(at + 4 * k, c, cover);
+      }
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    if (covers[i]) BlendPixel(p + i * 4, c, covers[i]);
+    if (Take) covers[i] = 0;
+  }
+}
+
+void TPlainBlend::TakeRows(uint8_t* bits, std::ptrdiff_t stride, int w, const TCoverRows& rows) const {
+#if defined(KORVANE_BLEND_SIMD)
+  const TAggRgba c = C_;
+  const __m128i q16 = _mm_set_epi16(255, c.R, c.G, c.B, 255, c.R, c.G, c.B);
+  const __m128i alpha = _mm_set1_epi16(c.A);
+  const __m128i solid = _mm_set1_epi32(int(Solid_));
+  const bool opaque = c.A == 255;
+#endif
+  for (int y = 0; y < rows.H; ++y) {
+    const int lo = rows.First[y], hi = rows.Last[y];
+    if (lo > hi) continue;
+    uint8_t* covers = rows.Covers + std::ptrdiff_t(y) * rows.W + lo;
+    const int x = rows.X + lo, n = hi - lo + 1;
+    uint8_t* p = bits + std::ptrdiff_t(rows.Y + y) * stride + std::ptrdiff_t(x) * 4;
+#if defined(KORVANE_BLEND_SIMD)
+    // A narrow shape (a track down the picture) is a group of four a row.
+    if (n <= 4 && w - x >= 4) {
+      uint32_t word;
+      std::memcpy(&word, covers, 4);
+      const uint32_t keep = KeepLow[n], four = word & keep;
+      word &= ~keep;
+      std::memcpy(covers, &word, 4);
+      if (four == 0) continue;
+      if (four == ~0u && opaque) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), solid);
+        continue;
+      }
+      if (BlendQuad(p, four, q16, alpha, opaque)) continue;
+      for (int k = 0; k < n; ++k) {
+        const uint8_t cover = uint8_t(four >> (8 * k));
+        if (cover) BlendPixel(p + 4 * k, c, cover);
+      }
+      continue;
+    }
+#endif
+    Run<true>(p, covers, n, w - x);
+  }
+}
+
+void TPlainBlend::Span(uint8_t* bgra, const uint8_t* covers, int n, int room) const {
+  // Run only writes covers when taking them.
+  Run<false>(bgra, const_cast<uint8_t*>(covers), n, room);
+}
+
+void TPlainBlend::TakeSpan(uint8_t* bgra, uint8_t* covers, int n, int room) const {
+  Run<true>(bgra, covers, n, room);
+}
+
+void BlendPlainSpan(uint8_t* bgra, const uint8_t* covers, int n, TAggRgba colour, int room) {
+  TPlainBlend(colour).Span(bgra, covers, n, room);
+}

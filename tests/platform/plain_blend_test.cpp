@@ -1,0 +1,95 @@
+// The plain blend taking its covers (row by row from a cover box, or one
+// span) gives the pixels of the plain span blend and leaves every cover it
+// used zero and every byte past them as it was.
+
+#include "platform/plain_blend.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+struct TPicture {
+  int W, H;
+  std::vector<uint8_t> Bgra;
+  uint8_t* Row(int y) { return Bgra.data() + std::size_t(y) * std::size_t(W) * 4; }
+};
+
+// Opaque pixels of every shade, now and then one that is not (those are
+// blended one at a time).
+TPicture Picture(int w, int h, std::mt19937& rnd) {
+  TPicture p{w, h, std::vector<uint8_t>(std::size_t(w) * std::size_t(h) * 4)};
+  for (std::size_t i = 0; i < p.Bgra.size(); ++i) p.Bgra[i] = uint8_t(rnd());
+  for (std::size_t i = 3; i < p.Bgra.size(); i += 4) p.Bgra[i] = rnd() % 17 == 0 ? uint8_t(rnd()) : 255;
+  return p;
+}
+
+uint8_t Cover(std::mt19937& rnd) {
+  switch (rnd() % 4) {
+    case 0: return 0;
+    case 1: return 255;
+    default: return uint8_t(rnd());
+  }
+}
+
+TEST(PlainBlend, TakenRowsGiveTheSpanBlendAndLeaveTheCoversZero) {
+  std::mt19937 rnd(7);
+  for (int round = 0; round < 300; ++round) {
+    const TAggRgba colour{uint8_t(rnd()), uint8_t(rnd()), uint8_t(rnd()), round % 3 ? uint8_t(255) : uint8_t(rnd())};
+    const int w = 40, h = 12;
+    TPicture got = Picture(w, h, rnd);
+    TPicture want = got;
+    // Boxes narrow (a track down the picture) and wide, some ending at the
+    // picture's right edge, where a group of four has no room.
+    const int bw = 1 + int(rnd() % (round % 2 ? 4 : 30)), bh = 1 + int(rnd() % h);
+    const int bx = rnd() % 3 == 0 ? w - bw : int(rnd() % unsigned(w - bw + 1));
+    const int by = int(rnd() % unsigned(h - bh + 1));
+    std::vector<uint8_t> covers(std::size_t(bw) * std::size_t(bh) + 3, 0);
+    std::vector<int> first(static_cast<std::size_t>(bh)), last(static_cast<std::size_t>(bh));
+    for (int y = 0; y < bh; ++y) {
+      int a = int(rnd() % unsigned(bw)), b = int(rnd() % unsigned(bw));
+      if (a > b) std::swap(a, b);
+      if (rnd() % 5 == 0) std::swap(a, b);  // an empty row
+      first[std::size_t(y)] = a;
+      last[std::size_t(y)] = b;
+      for (int x = a; x <= b; ++x) covers[std::size_t(y) * std::size_t(bw) + std::size_t(x)] = Cover(rnd);
+    }
+    const uint8_t slack[3] = {9, 8, 7};
+    std::memcpy(covers.data() + covers.size() - 3, slack, 3);
+    for (int y = 0; y < bh; ++y) {
+      const int a = first[std::size_t(y)], b = last[std::size_t(y)];
+      if (a > b) continue;
+      BlendPlainSpan(want.Row(by + y) + std::size_t(bx + a) * 4, &covers[std::size_t(y) * std::size_t(bw) + std::size_t(a)],
+                     b - a + 1, colour, w - bx - a);
+    }
+    TPlainBlend(colour).TakeRows(got.Bgra.data(), std::ptrdiff_t(w) * 4, w,
+                                 TCoverRows{bx, by, bw, bh, covers.data(), first.data(), last.data()});
+    ASSERT_EQ(got.Bgra, want.Bgra) << "round " << round;
+    for (std::size_t i = 0; i + 3 < covers.size(); ++i) ASSERT_EQ(covers[i], 0) << "round " << round << " cover " << i;
+    ASSERT_EQ(0, std::memcmp(covers.data() + covers.size() - 3, slack, 3)) << "round " << round;
+  }
+}
+
+TEST(PlainBlend, ATakenSpanKeepsTheBytesPastIt) {
+  std::mt19937 rnd(11);
+  for (int n = 1; n <= 21; ++n) {
+    const TAggRgba colour{200, 30, 90, n % 2 ? uint8_t(255) : uint8_t(120)};
+    TPicture got = Picture(32, 1, rnd);
+    TPicture want = got;
+    std::vector<uint8_t> covers(std::size_t(n) + 3);
+    for (int k = 0; k < n; ++k) covers[std::size_t(k)] = Cover(rnd);
+    covers[std::size_t(n)] = 1;
+    covers[std::size_t(n) + 1] = 2;
+    covers[std::size_t(n) + 2] = 3;
+    BlendPlainSpan(want.Bgra.data(), covers.data(), n, colour, 32);
+    TPlainBlend(colour).TakeSpan(got.Bgra.data(), covers.data(), n, 32);
+    EXPECT_EQ(got.Bgra, want.Bgra) << n;
+    EXPECT_EQ(std::vector<uint8_t>(covers.begin(), covers.begin() + n), std::vector<uint8_t>(std::size_t(n), 0)) << n;
+    EXPECT_EQ((std::vector<uint8_t>(covers.begin() + n, covers.end())), (std::vector<uint8_t>{1, 2, 3})) << n;
+  }
+}
+
+}  // namespace
