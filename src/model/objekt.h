@@ -86,6 +86,9 @@ struct TObjekt {
   int32_t PartnerIndex = 0;    // version 3/4 files: the pad forming one through pad with this
   bool PrintMode = false;      // drawn in one colour for print or export
   bool CopyMark = false;       // set on a source record while its list is copied
+  // Near the head, with everything else painting reads: a paint walks
+  // tens of thousands of records and should touch few of their cache lines.
+  bool Visible = false;
   TObjekt* RouteStart = nullptr;  // ends of an autorouted track, not owned
   TObjekt* RouteEnd = nullptr;
   std::vector<TObjektPtr> Strokes;  // text: its stroke tracks, owned
@@ -105,7 +108,6 @@ struct TObjekt {
   std::unique_ptr<TPolygon32> GrownOutline;
   int32_t ClipState = 0;       // -1 not tested, 0 outside, 1 inside the repainted area
   bool ViaSaved = false;
-  bool Visible = false;
   TIntRect DrcBounds{};
   // Pad: the grow amount its outline points were built with. Oval outlines
   // (whose points are the unchanged end-circle centres) and the spoke and bounds

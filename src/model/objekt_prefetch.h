@@ -4,32 +4,54 @@
 // ahead hides most of that.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "model/objekt.h"
 
+// Forced inline: a prefetch has no effect the compiler can see, so GCC finds
+// a helper made only of prefetches free of effects and drops its calls
+// before it would inline them.
+#if defined(__GNUC__)
+#define KORVANE_PREFETCH inline __attribute__((always_inline))
+#else
+#define KORVANE_PREFETCH inline
+#endif
+
 // Every cache line of the record.
-inline void PrefetchObjekt(const TObjekt* o) {
+KORVANE_PREFETCH void PrefetchObjekt(const TObjekt* o) {
   const char* p = reinterpret_cast<const char*>(o);
   for (std::size_t line = 0; line < sizeof(TObjekt); line += 64) __builtin_prefetch(p + line);
 }
 
+// The cache lines of the record that painting reads (everything from the
+// head up to the stroke list).
+KORVANE_PREFETCH void PrefetchObjektHead(const TObjekt* o) {
+  constexpr std::size_t end = offsetof(TObjekt, Strokes) + sizeof(o->Strokes);
+  const char* p = reinterpret_cast<const char*>(o);
+  for (std::size_t at = 0; at < end; at += 64) __builtin_prefetch(p + at);
+  __builtin_prefetch(p + end - 1);
+}
+
 // The point, link and stroke lists; their addresses are known once the record
-// has arrived.
-inline void PrefetchObjektLists(const TObjekt& o) {
-  if (!o.Points.empty()) __builtin_prefetch(o.Points.data());
-  if (!o.Links.empty()) __builtin_prefetch(o.Links.data());
-  if (!o.Strokes.empty()) __builtin_prefetch(o.Strokes.data());
+// has arrived. A prefetch never faults, so an empty list's null address does
+// no harm.
+KORVANE_PREFETCH void PrefetchObjektLists(const TObjekt& o) {
+  __builtin_prefetch(o.Points.data());
+  __builtin_prefetch(o.Links.data());
+  __builtin_prefetch(o.Strokes.data());
 }
 
-// In a walk over list at i: the record eight places ahead and the lists of
-// the one four ahead; get gives an element's object.
-template <class List, class Get>
-inline void PrefetchAhead(const List& list, std::size_t i, Get&& get) {
-  if (i + 8 < list.size()) PrefetchObjekt(get(list[i + 8]));
-  if (i + 4 < list.size()) PrefetchObjektLists(*get(list[i + 4]));
+// In a walk over list at i: the painted part of the record Head places
+// ahead and the lists of the one Lists ahead; get gives an element's object.
+// A walk that does little per record (the bounds walk) looks further ahead
+// than a drawing pass.
+template <std::size_t Head = 8, std::size_t Lists = 4, class List, class Get>
+KORVANE_PREFETCH void PrefetchAhead(const List& list, std::size_t i, Get&& get) {
+  if (i + Head < list.size()) PrefetchObjektHead(get(list[i + Head]));
+  if (i + Lists < list.size()) PrefetchObjektLists(*get(list[i + Lists]));
 }
 
-inline void PrefetchAhead(const std::vector<TObjekt*>& list, std::size_t i) {
+KORVANE_PREFETCH void PrefetchAhead(const std::vector<TObjekt*>& list, std::size_t i) {
   PrefetchAhead(list, i, [](const TObjekt* p) { return p; });
 }

@@ -221,22 +221,28 @@ void TPlainBlend::TakeRows(uint8_t* bits, std::ptrdiff_t stride, int w, const TC
     const int x = rows.X + lo, n = hi - lo + 1;
     uint8_t* p = bits + std::ptrdiff_t(rows.Y + y) * stride + std::ptrdiff_t(x) * 4;
 #if defined(KORVANE_BLEND_SIMD)
-    // A narrow shape (a track down the picture) is a group of four a row.
-    if (n <= 4 && w - x >= 4) {
-      uint32_t word;
-      std::memcpy(&word, covers, 4);
-      const uint32_t keep = KeepLow[n], four = word & keep;
+    // A narrow shape (a track down the picture) is one or two groups of four
+    // a row.
+    if (n <= 8 && w - x >= 8) {
+      uint64_t word;
+      std::memcpy(&word, covers, 8);
+      const uint64_t keep = n == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * n)) - 1;
+      const uint64_t eight = word & keep;
       word &= ~keep;
-      std::memcpy(covers, &word, 4);
-      if (four == 0) continue;
-      if (four == ~0u && opaque) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), solid);
-        continue;
-      }
-      if (BlendQuad(p, four, q16, alpha, opaque)) continue;
-      for (int k = 0; k < n; ++k) {
-        const uint8_t cover = uint8_t(four >> (8 * k));
-        if (cover) BlendPixel(p + 4 * k, c, cover);
+      std::memcpy(covers, &word, 8);
+      for (int half = 0; half < 2 && eight >> (32 * half); ++half) {
+        const uint32_t four = uint32_t(eight >> (32 * half));
+        uint8_t* at = p + 16 * half;
+        if (four == 0) continue;
+        if (four == ~0u && opaque) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(at), solid);
+          continue;
+        }
+        if (BlendQuad(at, four, q16, alpha, opaque)) continue;
+        for (int k = 0; k < 4; ++k) {
+          const uint8_t cover = uint8_t(four >> (8 * k));
+          if (cover) BlendPixel(at + 4 * k, c, cover);
+        }
       }
       continue;
     }

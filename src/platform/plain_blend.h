@@ -10,8 +10,8 @@
 
 // Covers of a box of picture pixels, row by row: row y (0..H-1) holds W
 // covers for the pixels from (X, Y + y) on, of which columns First[y] ..
-// Last[y] may be non-zero (none when First > Last). Three bytes past the
-// last row can be read.
+// Last[y] may be non-zero (none when First > Last). Seven bytes past the
+// last row can be read and written back.
 struct TCoverRows {
   int X, Y, W, H;
   uint8_t* Covers;

@@ -209,7 +209,7 @@ TThinStroker::TPrepared TThinStroker::Prepare(const std::vector<TAggVertex>& pat
     if (g.Starts && k > 0) {
       if (!first) FoldSubPath();
       first = false;
-      if (Sub_.size() < area + 4) Sub_.resize(area + 4, 0);
+      if (Sub_.size() < area + Slack) Sub_.resize(area + Slack, 0);
       SubMin_.assign(std::size_t(BoxH_), BoxW_);
       SubMax_.assign(std::size_t(BoxH_), -1);
     }
@@ -237,8 +237,8 @@ TThinStroker::TPrepared TThinStroker::SetBox(double x0, double y0, double x1, do
   BoxW_ = i1 - i0 + 1;
   BoxH_ = j1 - j0 + 1;
   const std::size_t area = std::size_t(BoxW_) * std::size_t(BoxH_);
-  // Four bytes to spare past the last row for writes of four at a time.
-  if (Pic_.size() < area + 4) Pic_.resize(area + 4, 0);
+  // Bytes to spare past the last row for reads and writes of eight at a time.
+  if (Pic_.size() < area + Slack) Pic_.resize(area + Slack, 0);
   PicMin_.assign(std::size_t(BoxH_), BoxW_);
   PicMax_.assign(std::size_t(BoxH_), -1);
   return TPrepared::Covered;
@@ -343,13 +343,24 @@ bool TThinStroker::AxisSegment(const TSegment& g, uint8_t* plane, std::vector<in
   if (a0 > a1 || c0 > c1) return true;
   // Each pixel's cover is the product of its overlap along and across.
   // In doubles: a long segment at a deep zoom runs far beyond a float's
-  // fraction of a pixel. Three zeros after each for the rows of four.
+  // fraction of a pixel. Zeros after each for the rows of four (eight
+  // across a narrow track).
   Along_.resize(std::size_t(a1 - a0 + 4));
-  for (int i = a0; i <= a1; ++i) Along_[std::size_t(i - a0)] = float(Overlap(i + 0.5 - p0, -e, p1 - p0 + e));
+  // Pixels wholly between the ends are 1; only the few at each end need
+  // their overlap.
+  const int full0 = std::max(a0, CeilToInt(p0 - e)), full1 = std::min(a1, FloorToInt(p1 + e) - 1);
+  for (int i = a0; i <= a1; ++i) {
+    if (i == full0 && full0 <= full1) {
+      std::fill(Along_.begin() + (full0 - a0), Along_.begin() + (full1 - a0 + 1), 1.0f);
+      i = full1;
+      continue;
+    }
+    Along_[std::size_t(i - a0)] = float(Overlap(i + 0.5 - p0, -e, p1 - p0 + e));
+  }
   std::fill(Along_.end() - 3, Along_.end(), 0.0f);
-  Across_.resize(std::size_t(c1 - c0 + 4));
+  Across_.resize(std::size_t(c1 - c0 + 8));
   for (int i = c0; i <= c1; ++i) Across_[std::size_t(i - c0)] = float(Overlap(i + 0.5 - c, -r, r));
-  std::fill(Across_.end() - 3, Across_.end(), 0.0f);
+  std::fill(Across_.end() - 7, Across_.end(), 0.0f);
   const std::size_t stride = std::size_t(BoxW_);
   if (across) {
     for (int j = c0; j <= c1; ++j) {
@@ -363,18 +374,21 @@ bool TThinStroker::AxisSegment(const TSegment& g, uint8_t* plane, std::vector<in
   } else {
     const int width = c1 - c0 + 1;
 #if defined(__SSE2__)
-    if (width <= 4) {
-      // A narrow track down the picture: its few columns in one register,
+    if (width <= 8) {
+      // A narrow track down the picture: its few columns in two registers,
       // each row the same overlaps across scaled by the one along. The bytes
       // past the columns get max(byte, 0) (the planes have room for them).
-      const __m128 acr = _mm_loadu_ps(Across_.data()), top = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+      const __m128 acr0 = _mm_loadu_ps(Across_.data()), acr1 = _mm_loadu_ps(Across_.data() + 4);
+      const __m128 top = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+      const bool two = width > 4;
       for (int j = a0; j <= a1; ++j) {
         const float k = Along_[std::size_t(j - a0)];
         if (k <= 0) continue;
         const std::size_t y = std::size_t(j - BoxY_);
         uint8_t* out = plane + y * stride + (c0 - BoxX_);
-        const __m128 c = _mm_add_ps(_mm_min_ps(_mm_mul_ps(acr, _mm_set1_ps(255.0f * k)), top), half);
-        MaxStore4(out, _mm_cvttps_epi32(c));
+        const __m128 scale = _mm_set1_ps(255.0f * k);
+        MaxStore4(out, _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(_mm_mul_ps(acr0, scale), top), half)));
+        if (two) MaxStore4(out + 4, _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(_mm_mul_ps(acr1, scale), top), half)));
         rowMin[y] = std::min(rowMin[y], c0 - BoxX_);
         rowMax[y] = std::max(rowMax[y], c1 - BoxX_);
       }

@@ -98,6 +98,8 @@ class TThinStroker {
 
  private:
   enum class TPrepared : uint8_t { Refused, Nothing, Covered };
+  // Bytes past the last row of a plane, for reads and writes of eight.
+  static constexpr std::size_t Slack = 8;
   struct TSegment {
     double Ax, Ay, Bx, By;
     bool Starts;  // first segment of a sub-path
@@ -115,7 +117,7 @@ class TThinStroker {
     return true;
   }
   // A span with a Rows(const TCoverRows&) member takes the whole box at once
-  // and leaves every cover zero; it may read three bytes past the last row
+  // and leaves every cover zero; it may read seven bytes past the last row
   // (the planes have them).
   template <class Span>
   void Emit(Span& span) {

@@ -162,7 +162,7 @@ void TObjektIndex::Build(const TContext& ctx, const TObjektList& list) {
   Selected_.reserve(n);
   TIntRect all{0, 0, 0, 0};
   for (size_t i = 0; i < n; ++i) {
-    PrefetchAhead(list, i, [](const TObjektPtr& p) { return p.get(); });
+    PrefetchAhead<32, 16>(list, i, [](const TObjektPtr& p) { return p.get(); });
     Objekts_.push_back(list[i].get());
     Selected_.push_back(list[i]->Selected ? 1 : 0);
     SelectedCount_ += Selected_.back();
