@@ -51,7 +51,9 @@ struct TObjekt {
   TObjekt& operator=(const TObjekt&) = delete;
   ~TObjekt();
 
-  // --- Head: the fields stored in the project file, in file order. ---
+  // --- Head: the fields stored in the project file, in file order but for
+  // the group and link lists, which come after the flags: a paint walks tens
+  // of thousands of records and should touch only their first cache lines. ---
   uint8_t Kind = 0;
   TFloatPoint Pos{};
   TFloatPoint Size{};
@@ -63,11 +65,9 @@ struct TObjekt {
   uint16_t BauteilNr = 0;           // component number, 0 = none
   uint8_t Mark = 0;                 // working mark of list algorithms
   int32_t Spokes = 0;               // pad: 4 spoke bytes; SMD: low byte; circle: start angle
-  std::vector<int32_t> Groups;      // group ids, innermost last
   uint8_t Reserved1 = 0;
   bool Fill = false;
   int32_t Clearance = 0;
-  std::vector<TObjekt*> Links;      // rubber-band partners in the same list, not owned
   bool Autorouted = false;
   bool Thermal = false;
   bool HatchAuto = false;
@@ -86,12 +86,13 @@ struct TObjekt {
   int32_t PartnerIndex = 0;    // version 3/4 files: the pad forming one through pad with this
   bool PrintMode = false;      // drawn in one colour for print or export
   bool CopyMark = false;       // set on a source record while its list is copied
-  // Near the head, with everything else painting reads: a paint walks
-  // tens of thousands of records and should touch few of their cache lines.
-  bool Visible = false;
+  bool Visible = false;        // near the head, with the rest painting reads
+  std::vector<TObjektPtr> Strokes;  // text: its stroke tracks, owned
+  // The head's lists painting leaves alone.
+  std::vector<int32_t> Groups;      // group ids, innermost last
+  std::vector<TObjekt*> Links;      // rubber-band partners in the same list, not owned
   TObjekt* RouteStart = nullptr;  // ends of an autorouted track, not owned
   TObjekt* RouteEnd = nullptr;
-  std::vector<TObjektPtr> Strokes;  // text: its stroke tracks, owned
   std::string Text;            // 8-bit, Windows-1252
   std::string Name;
   TFloatPoint PickOffset{};

@@ -25,33 +25,34 @@ KORVANE_PREFETCH void PrefetchObjekt(const TObjekt* o) {
 }
 
 // The cache lines of the record that painting reads (everything from the
-// head up to the stroke list).
+// head up to the stroke list); records are 16-byte aligned, so a prefetch
+// every 64 bytes reaches the last of them.
 KORVANE_PREFETCH void PrefetchObjektHead(const TObjekt* o) {
   constexpr std::size_t end = offsetof(TObjekt, Strokes) + sizeof(o->Strokes);
+  static_assert(alignof(std::max_align_t) >= 16);
   const char* p = reinterpret_cast<const char*>(o);
   for (std::size_t at = 0; at < end; at += 64) __builtin_prefetch(p + at);
-  __builtin_prefetch(p + end - 1);
 }
 
-// The point, link and stroke lists; their addresses are known once the record
-// has arrived. A prefetch never faults, so an empty list's null address does
-// no harm.
+// The point and stroke lists that painting and the bounds walk read; their
+// addresses are known once the record has arrived. An empty list is passed
+// over: a prefetch of the null page costs a page walk for nothing.
 KORVANE_PREFETCH void PrefetchObjektLists(const TObjekt& o) {
-  __builtin_prefetch(o.Points.data());
-  __builtin_prefetch(o.Links.data());
-  __builtin_prefetch(o.Strokes.data());
+  if (!o.Points.empty()) __builtin_prefetch(o.Points.data());
+  if (!o.Strokes.empty()) __builtin_prefetch(o.Strokes.data());
 }
 
 // In a walk over list at i: the painted part of the record Head places
 // ahead and the lists of the one Lists ahead; get gives an element's object.
-// A walk that does little per record (the bounds walk) looks further ahead
-// than a drawing pass.
+// A walk that does little per record (the bounds walk, the culling) looks
+// further ahead than a drawing pass.
 template <std::size_t Head = 8, std::size_t Lists = 4, class List, class Get>
 KORVANE_PREFETCH void PrefetchAhead(const List& list, std::size_t i, Get&& get) {
   if (i + Head < list.size()) PrefetchObjektHead(get(list[i + Head]));
   if (i + Lists < list.size()) PrefetchObjektLists(*get(list[i + Lists]));
 }
 
+template <std::size_t Head = 8, std::size_t Lists = 4>
 KORVANE_PREFETCH void PrefetchAhead(const std::vector<TObjekt*>& list, std::size_t i) {
-  PrefetchAhead(list, i, [](const TObjekt* p) { return p; });
+  PrefetchAhead<Head, Lists>(list, i, [](const TObjekt* p) { return p; });
 }

@@ -278,7 +278,7 @@ void CollectObjekts(TPaintScene& s, const TPaintJob& job, TObjektList& copies) {
   const size_t count = only ? only->size() : list.size();
   s.Objekts.reserve(count);
   for (size_t k = 0; k < count; ++k) {
-    if (only) PrefetchAhead(*only, k, [&](uint32_t e) { return list[e].get(); });
+    if (only) PrefetchAhead<32, 16>(*only, k, [&](uint32_t e) { return list[e].get(); });
     const size_t i = only ? (*only)[k] : k;
     TObjekt& p = *list[i];
     if (mirrored && aa) {

@@ -53,7 +53,7 @@ void DrawPlaneGaps(TPaintScene& s, uint8_t layer, bool skipMaskOnly,
                    bool (*onLayer)(const TPaintScene&, const TObjekt&, uint8_t)) {
   std::vector<TObjekt*> thermals;
   for (std::size_t i = 0; i < s.Objekts.size(); ++i) {
-    PrefetchAhead(s.Objekts, i);
+    PrefetchAhead<16, 8>(s.Objekts, i);
     TObjekt* p = s.Objekts[i];
     if (p->Layer != layer && p->Kind != PAD) continue;  // cheap first look
     if (!onLayer(s, *p, layer)) continue;

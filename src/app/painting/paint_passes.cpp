@@ -135,7 +135,7 @@ void SortIntoPasses(TPaintScene& s) {
   b.Selected.clear();
   b.Pads.clear();
   for (std::size_t i = 0; i < s.Objekts.size(); ++i) {
-    PrefetchAhead(s.Objekts, i);
+    PrefetchAhead<16, 8>(s.Objekts, i);
     TObjekt* p = s.Objekts[i];
     const bool through = IsThroughPad(*p);
     const bool maskOnly = IsMaskOnlyZone(*p);
