@@ -250,11 +250,12 @@ void CollectObjekts(TPaintScene& s, const TPaintJob& job, TObjektList& copies) {
   // A pixel and two units to spare round a ring, a track or a zone, for the
   // one-pixel minimum width of a stroke.
   const double ringSlack = ctx.ViewZoom > 0 ? 1 / ctx.ViewZoom + 2 : 0;
-  auto inside = [&](const TIntRect& b, const TObjekt& p) {
+  // The record itself is read only for the shape of an object that pokes in.
+  auto inside = [&](const TIntRect& b, const TPaintFacts& f, const TObjekt& p) {
     if (!all && !RectsMeet(b, job.Clip)) return false;
     if (!job.UseNear) return true;
     if (!RectsMeet(b, job.Near)) return false;
-    if (p.Selected || !job.UseNearUnselected) return true;
+    if (f.Has(TPaintFacts::Selected) || !job.UseNearUnselected) return true;
     if (!RectsMeet(b, job.NearUnselected)) return false;
     // Whatever lies wholly inside reaches it; only the shape of one that
     // pokes in from outside can still miss it.
@@ -277,8 +278,13 @@ void CollectObjekts(TPaintScene& s, const TPaintJob& job, TObjektList& copies) {
   }
   const size_t count = only ? only->size() : list.size();
   s.Objekts.reserve(count);
+  s.Facts.clear();
+  s.Facts.reserve(count);
+  auto take = [&](TObjekt* p, const TPaintFacts& f) {
+    s.Objekts.push_back(p);
+    s.Facts.push_back(f);
+  };
   for (size_t k = 0; k < count; ++k) {
-    if (only) PrefetchAhead<32, 16>(*only, k, [&](uint32_t e) { return list[e].get(); });
     const size_t i = only ? (*only)[k] : k;
     TObjekt& p = *list[i];
     if (mirrored && aa) {
@@ -286,23 +292,25 @@ void CollectObjekts(TPaintScene& s, const TPaintJob& job, TObjektList& copies) {
       // exactly like an unmirrored one.
       TObjektPtr copy = DetachedCopy(p);
       MirrorForPhotoView(ctx, *copy);
-      if (!inside(ObjektBoundsRect(ctx, *copy), *copy)) continue;
-      s.Objekts.push_back(copy.get());
+      const TPaintFacts f = PaintFactsOf(*copy);
+      if (!inside(ObjektBoundsRect(ctx, *copy), f, *copy)) continue;
+      take(copy.get(), f);
       copies.push_back(std::move(copy));
       continue;
     }
     const TIntRect b = index ? index->Bounds(i) : ObjektBoundsRect(ctx, p);
-    if (!inside(b, p)) continue;
-    if (mirrored && p.Kind == CIRCLE) {
+    const TPaintFacts f = index ? index->Facts(i) : PaintFactsOf(p);
+    if (!inside(b, f, p)) continue;
+    if (mirrored && f.Kind == CIRCLE) {
       // The plain painter mirrors through its mapping; arcs must run the
       // other way round to keep their extent.
       TObjektPtr copy = DetachedCopy(p);
       std::swap(copy->Spokes, copy->Width);
-      s.Objekts.push_back(copy.get());
+      take(copy.get(), f);
       copies.push_back(std::move(copy));
       continue;
     }
-    s.Objekts.push_back(&p);
+    take(&p, f);
   }
   SortIntoPasses(s);
 }

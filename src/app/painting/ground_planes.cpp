@@ -52,10 +52,15 @@ uint8_t PhotoCopperLayer(const TContext& ctx) { return ctx.PhotoViewBottom ? Lay
 void DrawPlaneGaps(TPaintScene& s, uint8_t layer, bool skipMaskOnly,
                    bool (*onLayer)(const TPaintScene&, const TObjekt&, uint8_t)) {
   std::vector<TObjekt*> thermals;
-  for (std::size_t i = 0; i < s.Objekts.size(); ++i) {
-    PrefetchAhead<16, 8>(s.Objekts, i);
+  // A cheap first look at what each object is; only those that can have a
+  // gap here are fetched.
+  auto candidate = [&](std::size_t i) { return s.Facts[i].Layer == layer || s.Facts[i].Kind == PAD; };
+  const std::size_t n = s.Objekts.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + 8 < n && candidate(i + 8)) PrefetchObjektHead(s.Objekts[i + 8]);
+    if (i + 4 < n && candidate(i + 4)) PrefetchObjektLists(*s.Objekts[i + 4]);
+    if (!candidate(i)) continue;
     TObjekt* p = s.Objekts[i];
-    if (p->Layer != layer && p->Kind != PAD) continue;  // cheap first look
     if (!onLayer(s, *p, layer)) continue;
     if (p->Thermal && IsPadKind(*p)) thermals.push_back(p);
     if (skipMaskOnly && IsMaskOnlyZone(*p)) continue;

@@ -122,7 +122,7 @@ void TObjektIndex::Clear() {
   Entries_.clear();
   Always_.clear();
   Moved_.clear();
-  Selected_.clear();
+  Facts_.clear();
   SelectedCount_ = 0;
   Stamp_.clear();
   Cols_ = Rows_ = 0;
@@ -154,18 +154,29 @@ void TObjektIndex::CellRange(const TIntRect& r, int& c0, int& r0, int& c1, int& 
   r1 = std::min(cell(r.Bottom, OriginY_, CellH_, Rows_), Rows_ - 1);
 }
 
+TPaintFacts PaintFactsOf(const TObjekt& p) {
+  TPaintFacts f;
+  f.Kind = p.Kind;
+  f.Layer = p.Layer;
+  if (p.Selected) f.Flags |= TPaintFacts::Selected;
+  if (IsThroughPad(p)) f.Flags |= TPaintFacts::ThroughPad;
+  if (IsMaskOnlyZone(p)) f.Flags |= TPaintFacts::MaskOnlyZone;
+  if (HasMaskOpening(p)) f.Flags |= TPaintFacts::MaskOpening;
+  return f;
+}
+
 void TObjektIndex::Build(const TContext& ctx, const TObjektList& list) {
   Clear();
   const size_t n = list.size();
   Objekts_.reserve(n);
   Bounds_.reserve(n);
-  Selected_.reserve(n);
+  Facts_.reserve(n);
   TIntRect all{0, 0, 0, 0};
   for (size_t i = 0; i < n; ++i) {
     PrefetchAhead<32, 16>(list, i, [](const TObjektPtr& p) { return p.get(); });
     Objekts_.push_back(list[i].get());
-    Selected_.push_back(list[i]->Selected ? 1 : 0);
-    SelectedCount_ += Selected_.back();
+    Facts_.push_back(PaintFactsOf(*list[i]));
+    SelectedCount_ += Facts_.back().Has(TPaintFacts::Selected) ? 1 : 0;
     const TIntRect b = ObjektBoundsRect(ctx, *list[i]);
     Bounds_.push_back(b);
     if (i == 0) {
@@ -229,9 +240,9 @@ bool TObjektIndex::Update(const TContext& ctx, const TObjekt* p) {
   const int64_t i = IndexOf(p);
   if (i < 0) return false;
   Bounds_[size_t(i)] = ObjektBoundsRect(ctx, *p);
-  const uint8_t selected = p->Selected ? 1 : 0;
-  SelectedCount_ += int64_t(selected) - Selected_[size_t(i)];
-  Selected_[size_t(i)] = selected;
+  const TPaintFacts facts = PaintFactsOf(*p);
+  SelectedCount_ += int64_t(facts.Has(TPaintFacts::Selected)) - int64_t(Facts_[size_t(i)].Has(TPaintFacts::Selected));
+  Facts_[size_t(i)] = facts;
   if (!Moved_[size_t(i)]) {
     Moved_[size_t(i)] = 1;
     // Its grid cells are stale now; it is tested on every query instead.

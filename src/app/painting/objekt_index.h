@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/context.h"
+#include "model/objekt_geometry.h"
 #include "model/objekt.h"
 #include "model/types.h"
 
@@ -43,6 +44,17 @@ bool TrackMissesRect(const TContext& ctx, const TObjekt& p, const TIntRect& r, d
 // says inside).
 bool ZoneMissesRect(const TContext& ctx, const TObjekt& p, const TIntRect& r, double slack);
 
+// What the painter sorts an object into passes by, kept beside its bounds so
+// that culling and sorting need not fetch the scattered records.
+struct TPaintFacts {
+  enum : uint8_t { Selected = 1, ThroughPad = 2, MaskOnlyZone = 4, MaskOpening = 8 };
+  uint8_t Kind = 0;
+  uint8_t Layer = 0;
+  uint8_t Flags = 0;
+  bool Has(uint8_t flag) const { return (Flags & flag) != 0; }
+};
+TPaintFacts PaintFactsOf(const TObjekt& p);
+
 class TObjektIndex {
  public:
   // Bounds (ObjektBoundsRect) of every object and the grid over them.
@@ -53,10 +65,12 @@ class TObjektIndex {
   size_t Size() const { return Objekts_.size(); }
   const TObjekt* ObjektAt(size_t i) const { return Objekts_[i]; }
   const TIntRect& Bounds(size_t i) const { return Bounds_[i]; }
+  // As when built or last updated, like the bounds.
+  const TPaintFacts& Facts(size_t i) const { return Facts_[i]; }
   // Index of the object in the list the index was built for, or -1.
   int64_t IndexOf(const TObjekt* p) const;
 
-  // Recomputes the bounds (and selection) of one changed object; false when
+  // Recomputes the bounds (and facts) of one changed object; false when
   // it is not in the index (then only a rebuild helps).
   bool Update(const TContext& ctx, const TObjekt* p);
 
@@ -71,6 +85,7 @@ class TObjektIndex {
 
   std::vector<const TObjekt*> Objekts_;
   std::vector<TIntRect> Bounds_;
+  std::vector<TPaintFacts> Facts_;
   // Grid: cell (c, r) holds Entries_[Start_[k] .. Start_[k + 1]) with
   // k = r * Cols_ + c.
   int64_t OriginX_ = 0;
@@ -86,7 +101,6 @@ class TObjektIndex {
   // grid entries are out of date.
   std::vector<uint32_t> Always_;
   std::vector<uint8_t> Moved_;
-  std::vector<uint8_t> Selected_;
   int64_t SelectedCount_ = 0;
   // Duplicate suppression for Query.
   mutable std::vector<uint32_t> Stamp_;

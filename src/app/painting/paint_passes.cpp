@@ -135,20 +135,19 @@ void SortIntoPasses(TPaintScene& s) {
   b.Selected.clear();
   b.Pads.clear();
   for (std::size_t i = 0; i < s.Objekts.size(); ++i) {
-    PrefetchAhead<16, 8>(s.Objekts, i);
     TObjekt* p = s.Objekts[i];
-    const bool through = IsThroughPad(*p);
-    const bool maskOnly = IsMaskOnlyZone(*p);
-    if (p->Selected) {
+    const TPaintFacts& f = s.Facts[i];
+    const bool maskOnly = f.Has(TPaintFacts::MaskOnlyZone);
+    if (f.Has(TPaintFacts::Selected)) {
       b.Selected.push_back(p);
-    } else if (through) {
+    } else if (f.Has(TPaintFacts::ThroughPad)) {
       b.ThroughPads.push_back(p);
     } else if (!maskOnly) {
-      b.Layer[IsValidLayer(p->Layer) ? p->Layer : 0].push_back(p);
+      b.Layer[IsValidLayer(f.Layer) ? f.Layer : 0].push_back(p);
     }
     if (maskOnly) b.MaskOnly.push_back(p);
-    if (maskOnly || HasMaskOpening(*p)) b.MaskOpenings.push_back(p);
-    if (p->Kind == PAD) b.Pads.push_back(p);
+    if (maskOnly || f.Has(TPaintFacts::MaskOpening)) b.MaskOpenings.push_back(p);
+    if (f.Kind == PAD) b.Pads.push_back(p);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/painting/objekt_index.h"
 #include "model/board.h"
 #include "model/color.h"
 #include "model/context.h"
@@ -83,8 +84,10 @@ struct TPaintScene {
   TGdiCanvas* Canvas = nullptr;
   // Plain painter only: the canvas is the main paint box's.
   bool MainPaintBox = false;
-  // Objects whose bounds meet the clip, in list order (the clip cache).
+  // Objects whose bounds meet the clip, in list order (the clip cache), and
+  // beside each what it is sorted by.
   std::vector<TObjekt*> Objekts;
+  std::vector<TPaintFacts> Facts;
   // The same objects sorted once into the groups the passes draw, each in
   // list order (SortIntoPasses), so that no pass walks the whole list.
   struct TBuckets {
