@@ -385,6 +385,7 @@ struct TAggRenderer::TImpl {
       std::ptrdiff_t Stride;
       int W;
       void Rows(const TCoverRows& rows) const { Plain.TakeRows(Bits, Stride, W, rows); }
+      void Separable(const TSeparableCovers& covers) const { Plain.TakeSeparable(Bits, Stride, W, covers); }
     } into{TPlainBlend(c), Bits, std::ptrdiff_t(Stride), W};
     return draw(into);
   }

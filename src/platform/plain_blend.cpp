@@ -1,5 +1,6 @@
 #include "platform/plain_blend.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -248,6 +249,49 @@ void TPlainBlend::TakeRows(uint8_t* bits, std::ptrdiff_t stride, int w, const TC
     }
 #endif
     Run<true>(p, covers, n, w - x);
+  }
+}
+
+void TPlainBlend::TakeSeparable(uint8_t* bits, std::ptrdiff_t stride, int w, const TSeparableCovers& sc) const {
+  const TAggRgba c = C_;
+  const int room = w - sc.X;
+#if defined(KORVANE_BLEND_SIMD)
+  const __m128i q16 = _mm_set_epi16(255, c.R, c.G, c.B, 255, c.R, c.G, c.B);
+  const __m128i alpha = _mm_set1_epi16(c.A);
+  const __m128i solid = _mm_set1_epi32(int(Solid_));
+  const bool opaque = c.A == 255;
+  const __m128 top = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+#endif
+  for (int j = 0; j < sc.H; ++j) {
+    const float k = sc.Row[j];
+    if (!(k > 0)) continue;
+    const float f = 255.0f * k;
+    uint8_t* p = bits + std::ptrdiff_t(sc.Y + j) * stride + std::ptrdiff_t(sc.X) * 4;
+    int i = 0;
+#if defined(KORVANE_BLEND_SIMD)
+    // Four covers at a time from the factors; those past W come out 0 (the
+    // column factors have zeros there) and leave their pixels as they are.
+    const __m128 scale = _mm_set1_ps(f);
+    for (; i < sc.W && i + 4 <= room; i += 4) {
+      const __m128i ci = _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(_mm_mul_ps(_mm_loadu_ps(sc.Col + i), scale), top), half));
+      const uint32_t four = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(ci, ci), _mm_setzero_si128())));
+      if (four == 0) continue;
+      uint8_t* at = p + i * 4;
+      if (four == ~0u && opaque) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), solid);
+        continue;
+      }
+      if (BlendQuad(at, four, q16, alpha, opaque)) continue;
+      for (int m = 0; m < 4 && i + m < sc.W; ++m) {
+        const uint8_t cover = uint8_t(four >> (8 * m));
+        if (cover) BlendPixel(at + 4 * m, c, cover);
+      }
+    }
+#endif
+    for (; i < sc.W; ++i) {
+      const int cover = int(std::min(sc.Col[i] * f, 255.0f) + 0.5f);
+      if (cover) BlendPixel(p + i * 4, c, uint8_t(cover));
+    }
   }
 }
 

@@ -19,6 +19,15 @@ struct TCoverRows {
   const int* Last;
 };
 
+// Covers of a box that are products of one factor per column and one per
+// row (a stroke or a rectangle along an axis): pixel (X + i, Y + j) gets
+// int(min(Col[i] (255 Row[j]), 255) + 0.5). Col has seven zeros past its W.
+struct TSeparableCovers {
+  int X, Y, W, H;
+  const float* Col;
+  const float* Row;
+};
+
 class TPlainBlend {
  public:
   explicit TPlainBlend(TAggRgba colour);
@@ -34,6 +43,8 @@ class TPlainBlend {
   // TakeSpan for every row of a box inside a picture of w pixels per row,
   // rows stride bytes apart from bits on.
   void TakeRows(uint8_t* bits, std::ptrdiff_t stride, int w, const TCoverRows& rows) const;
+  // The same for separable covers, made as they are blended.
+  void TakeSeparable(uint8_t* bits, std::ptrdiff_t stride, int w, const TSeparableCovers& covers) const;
 
  private:
   template <bool Take>

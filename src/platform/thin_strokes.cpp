@@ -181,7 +181,7 @@ void TThinStroker::CollectSegments(const std::vector<TAggVertex>& path) {
 }
 
 TThinStroker::TPrepared TThinStroker::Prepare(const std::vector<TAggVertex>& path, double width,
-                                              int w, int h) {
+                                              int w, int h, bool separable) {
   R_ = width / 2;
   // The round caps as rectangle ends of the same area, so that a short
   // stroke or a dot keeps its ink: pi r^2 / 2 = 2 r e per end.
@@ -199,8 +199,15 @@ TThinStroker::TPrepared TThinStroker::Prepare(const std::vector<TAggVertex>& pat
     y0 = std::min({y0, g.Ay, g.By});
     y1 = std::max({y1, g.Ay, g.By});
   }
-  const TPrepared box = SetBox(x0 - reach, y0 - reach, x1 + reach, y1 + reach, w, h);
+  // A lone segment along an axis needs no plane: nothing to join.
+  const bool lone = separable && Segs_.size() == 1;
+  const TPrepared box = SetBox(x0 - reach, y0 - reach, x1 + reach, y1 + reach, w, h, !lone);
   if (box != TPrepared::Covered) return box;
+  if (lone) {
+    const TPrepared got = SeparableSegment(Segs_[0]);
+    if (got != TPrepared::Refused) return got;
+    ClearRows();  // not along an axis after all
+  }
   const std::size_t area = std::size_t(BoxW_) * std::size_t(BoxH_);
 
   bool first = true;
@@ -220,7 +227,7 @@ TThinStroker::TPrepared TThinStroker::Prepare(const std::vector<TAggVertex>& pat
 }
 
 TThinStroker::TPrepared TThinStroker::SetBox(double x0, double y0, double x1, double y1, int w,
-                                             int h) {
+                                             int h, bool clear) {
   // Whether it is taken depends on the picture alone, never on the part of
   // it being painted, so that a part gets the pixels of the whole.
   int i0 = std::max(0, FloorToInt(x0)), i1 = std::min(w - 1, CeilToInt(x1));
@@ -236,12 +243,30 @@ TThinStroker::TPrepared TThinStroker::SetBox(double x0, double y0, double x1, do
   BoxY_ = j0;
   BoxW_ = i1 - i0 + 1;
   BoxH_ = j1 - j0 + 1;
+  if (clear) ClearRows();
+  return TPrepared::Covered;
+}
+
+void TThinStroker::ClearRows() {
   const std::size_t area = std::size_t(BoxW_) * std::size_t(BoxH_);
   // Bytes to spare past the last row for reads and writes of eight at a time.
   if (Pic_.size() < area + Slack) Pic_.resize(area + Slack, 0);
   PicMin_.assign(std::size_t(BoxH_), BoxW_);
   PicMax_.assign(std::size_t(BoxH_), -1);
-  return TPrepared::Covered;
+}
+
+TThinStroker::TPrepared TThinStroker::SeparableSegment(const TSegment& g) {
+  TAxis axis;
+  if (!AxisOverlaps(g, axis)) return TPrepared::Refused;
+  if (axis.A0 > axis.A1 || axis.C0 > axis.C1) return TPrepared::Nothing;
+  // Along x the columns are the overlaps along, the rows those across; down
+  // the picture the other way round.
+  if (axis.AlongX) {
+    Sep_ = {axis.A0, axis.C0, axis.A1 - axis.A0 + 1, axis.C1 - axis.C0 + 1, Along_.data(), Across_.data()};
+  } else {
+    Sep_ = {axis.C0, axis.A0, axis.C1 - axis.C0 + 1, axis.A1 - axis.A0 + 1, Across_.data(), Along_.data()};
+  }
+  return TPrepared::Separable;
 }
 
 TThinStroker::TPrepared TThinStroker::PrepareRing(double cx, double cy, double radius, double width,
@@ -281,7 +306,7 @@ TThinStroker::TPrepared TThinStroker::PrepareRing(double cx, double cy, double r
   return TPrepared::Covered;
 }
 
-TThinStroker::TPrepared TThinStroker::PrepareRect(const TAggVertex* c, int w, int h) {
+TThinStroker::TPrepared TThinStroker::PrepareRect(const TAggVertex* c, int w, int h, bool separable) {
   for (int k = 0; k < 4; ++k) {
     if (!Finite(c[k].X, c[k].Y)) return TPrepared::Refused;
   }
@@ -301,8 +326,13 @@ TThinStroker::TPrepared TThinStroker::PrepareRect(const TAggVertex* c, int w, in
   const TSegment g{c[0].X + bx / 2, c[0].Y + by / 2, c[1].X + bx / 2, c[1].Y + by / 2, true};
   const double x0 = std::min({c[0].X, c[1].X, c[2].X, c[3].X}), x1 = std::max({c[0].X, c[1].X, c[2].X, c[3].X});
   const double y0 = std::min({c[0].Y, c[1].Y, c[2].Y, c[3].Y}), y1 = std::max({c[0].Y, c[1].Y, c[2].Y, c[3].Y});
-  const TPrepared box = SetBox(x0 - 1, y0 - 1, x1 + 1, y1 + 1, w, h);
+  const TPrepared box = SetBox(x0 - 1, y0 - 1, x1 + 1, y1 + 1, w, h, !separable);
   if (box != TPrepared::Covered) return box;
+  if (separable) {
+    const TPrepared got = SeparableSegment(g);
+    if (got != TPrepared::Refused) return got;
+    ClearRows();  // at an angle
+  }
   Segment(g, Pic_.data());
   return TPrepared::Covered;
 }
@@ -324,8 +354,7 @@ void TThinStroker::FoldSubPath() {
   }
 }
 
-bool TThinStroker::AxisSegment(const TSegment& g, uint8_t* plane, std::vector<int>& rowMin,
-                               std::vector<int>& rowMax) {
+bool TThinStroker::AxisOverlaps(const TSegment& g, TAxis& axis) {
   const double dx = g.Bx - g.Ax, dy = g.By - g.Ay;
   const bool across = std::fabs(dy) <= 1e-9 * std::fabs(dx);  // along x
   const bool down = std::fabs(dx) <= 1e-9 * std::fabs(dy);    // along y
@@ -340,12 +369,13 @@ bool TThinStroker::AxisSegment(const TSegment& g, uint8_t* plane, std::vector<in
   const int acrossFrom = across ? BoxY_ : BoxX_, acrossTo = acrossFrom + (across ? BoxH_ : BoxW_) - 1;
   const int a0 = std::max(alongFrom, CeilToInt(p0 - e - 1)), a1 = std::min(alongTo, FloorToInt(p1 + e));
   const int c0 = std::max(acrossFrom, CeilToInt(c - r - 1)), c1 = std::min(acrossTo, FloorToInt(c + r));
+  axis = {across, a0, a1, c0, c1};
   if (a0 > a1 || c0 > c1) return true;
   // Each pixel's cover is the product of its overlap along and across.
   // In doubles: a long segment at a deep zoom runs far beyond a float's
-  // fraction of a pixel. Zeros after each for the rows of four (eight
-  // across a narrow track).
-  Along_.resize(std::size_t(a1 - a0 + 4));
+  // fraction of a pixel. Seven zeros after each for the rows of four or
+  // eight.
+  Along_.resize(std::size_t(a1 - a0 + 8));
   // Pixels wholly between the ends are 1; only the few at each end need
   // their overlap.
   const int full0 = std::max(a0, CeilToInt(p0 - e)), full1 = std::min(a1, FloorToInt(p1 + e) - 1);
@@ -357,10 +387,20 @@ bool TThinStroker::AxisSegment(const TSegment& g, uint8_t* plane, std::vector<in
     }
     Along_[std::size_t(i - a0)] = float(Overlap(i + 0.5 - p0, -e, p1 - p0 + e));
   }
-  std::fill(Along_.end() - 3, Along_.end(), 0.0f);
+  std::fill(Along_.end() - 7, Along_.end(), 0.0f);
   Across_.resize(std::size_t(c1 - c0 + 8));
   for (int i = c0; i <= c1; ++i) Across_[std::size_t(i - c0)] = float(Overlap(i + 0.5 - c, -r, r));
   std::fill(Across_.end() - 7, Across_.end(), 0.0f);
+  return true;
+}
+
+bool TThinStroker::AxisSegment(const TSegment& g, uint8_t* plane, std::vector<int>& rowMin,
+                               std::vector<int>& rowMax) {
+  TAxis axis;
+  if (!AxisOverlaps(g, axis)) return false;
+  const bool across = axis.AlongX;
+  const int a0 = axis.A0, a1 = axis.A1, c0 = axis.C0, c1 = axis.C1;
+  if (a0 > a1 || c0 > c1) return true;
   const std::size_t stride = std::size_t(BoxW_);
   if (across) {
     for (int j = c0; j <= c1; ++j) {

@@ -56,13 +56,7 @@ class TThinStroker {
   template <class Span>
   bool Render(const std::vector<TAggVertex>& path, double width, int w, int h, Span&& span) {
     if (!(width > 0 && width <= MaxWidth) || w <= 0 || h <= 0) return false;
-    switch (Prepare(path, width, w, h)) {
-      case TPrepared::Refused: return false;
-      case TPrepared::Nothing: return true;
-      case TPrepared::Covered: break;
-    }
-    Emit(span);
-    return true;
+    return Finish(Prepare(path, width, w, h, TakesSeparable<Span>()), span);
   }
 
   // A filled disc, covered like a ring whose hole has closed, its radius
@@ -84,7 +78,7 @@ class TThinStroker {
   template <class Span>
   bool RenderRect(const TAggVertex* corners, int w, int h, Span&& span) {
     if (w <= 0 || h <= 0) return false;
-    return Finish(PrepareRect(corners, w, h), span);
+    return Finish(PrepareRect(corners, w, h, TakesSeparable<Span>()), span);
   }
 
   // The same for a full circle of radius radius round (cx, cy), which the
@@ -97,23 +91,35 @@ class TThinStroker {
   }
 
  private:
-  enum class TPrepared : uint8_t { Refused, Nothing, Covered };
+  // Covered: in the plane; Separable: a stroke of one segment, or a
+  // rectangle, along an axis, whose covers are the products in Sep_.
+  enum class TPrepared : uint8_t { Refused, Nothing, Covered, Separable };
   // Bytes past the last row of a plane, for reads and writes of eight.
   static constexpr std::size_t Slack = 8;
   struct TSegment {
     double Ax, Ay, Bx, By;
     bool Starts;  // first segment of a sub-path
   };
-  TPrepared Prepare(const std::vector<TAggVertex>& path, double width, int w, int h);
+  // Whether a span takes separable covers whole (a Separable member), so
+  // that a lone axis segment need not go through the plane.
+  template <class Span>
+  static constexpr bool TakesSeparable() {
+    return requires(Span& span) { span.Separable(std::declval<const TSeparableCovers&>()); };
+  }
+  TPrepared Prepare(const std::vector<TAggVertex>& path, double width, int w, int h, bool separable);
   TPrepared PrepareRing(double cx, double cy, double radius, double width, int w, int h);
-  TPrepared PrepareRect(const TAggVertex* corners, int w, int h);
-  // The box of picture pixels [x0, x1] x [y0, y1] cut to the picture, its
-  // covers cleared: Nothing when empty, Refused when beyond MaxArea.
-  TPrepared SetBox(double x0, double y0, double x1, double y1, int w, int h);
+  TPrepared PrepareRect(const TAggVertex* corners, int w, int h, bool separable);
+  // The box of picture pixels [x0, x1] x [y0, y1] cut to the picture:
+  // Nothing when empty, Refused when beyond MaxArea. With clear, its covers
+  // are made ready to be drawn on.
+  TPrepared SetBox(double x0, double y0, double x1, double y1, int w, int h, bool clear = true);
   template <class Span>
   bool Finish(TPrepared prepared, Span& span) {
     if (prepared == TPrepared::Refused) return false;
     if (prepared == TPrepared::Covered) Emit(span);
+    if constexpr (TakesSeparable<Span>()) {
+      if (prepared == TPrepared::Separable) span.Separable(Sep_);
+    }
     return true;
   }
   // A span with a Rows(const TCoverRows&) member takes the whole box at once
@@ -138,6 +144,17 @@ class TThinStroker {
   void CollectSegments(const std::vector<TAggVertex>& path);
   void AddSegment(double ax, double ay, double bx, double by, bool starts);
   void Segment(const TSegment& s, uint8_t* plane);
+  // The overlaps along and across an axis segment within the box, in Along_
+  // and Across_ (zeros after each): false for any other segment.
+  struct TAxis {
+    bool AlongX;
+    int A0, A1, C0, C1;  // pixels along and across; none when A0 > A1 or C0 > C1
+  };
+  bool AxisOverlaps(const TSegment& g, TAxis& axis);
+  // Sep_ for a lone axis segment (Refused when it is none).
+  TPrepared SeparableSegment(const TSegment& g);
+  // The plane's rows of the box, made ready to be drawn on.
+  void ClearRows();
   // A segment along x or y; false for any other.
   bool AxisSegment(const TSegment& g, uint8_t* plane, std::vector<int>& rowMin,
                    std::vector<int>& rowMax);
@@ -157,4 +174,5 @@ class TThinStroker {
   // Columns written per row (min > max: none).
   std::vector<int> PicMin_, PicMax_, SubMin_, SubMax_;
   std::vector<float> Along_, Across_;  // overlaps of an axis segment
+  TSeparableCovers Sep_{};
 };

@@ -43,11 +43,11 @@ TEST(PlainBlend, TakenRowsGiveTheSpanBlendAndLeaveTheCoversZero) {
     TPicture got = Picture(w, h, rnd);
     TPicture want = got;
     // Boxes narrow (a track down the picture) and wide, some ending at the
-    // picture's right edge, where a group of four has no room.
-    const int bw = 1 + int(rnd() % (round % 2 ? 4 : 30)), bh = 1 + int(rnd() % h);
+    // picture's right edge, where a group of eight has no room.
+    const int bw = 1 + int(rnd() % (round % 2 ? 8 : 30)), bh = 1 + int(rnd() % h);
     const int bx = rnd() % 3 == 0 ? w - bw : int(rnd() % unsigned(w - bw + 1));
     const int by = int(rnd() % unsigned(h - bh + 1));
-    std::vector<uint8_t> covers(std::size_t(bw) * std::size_t(bh) + 3, 0);
+    std::vector<uint8_t> covers(std::size_t(bw) * std::size_t(bh) + 7, 0);
     std::vector<int> first(static_cast<std::size_t>(bh)), last(static_cast<std::size_t>(bh));
     for (int y = 0; y < bh; ++y) {
       int a = int(rnd() % unsigned(bw)), b = int(rnd() % unsigned(bw));
@@ -57,8 +57,8 @@ TEST(PlainBlend, TakenRowsGiveTheSpanBlendAndLeaveTheCoversZero) {
       last[std::size_t(y)] = b;
       for (int x = a; x <= b; ++x) covers[std::size_t(y) * std::size_t(bw) + std::size_t(x)] = Cover(rnd);
     }
-    const uint8_t slack[3] = {9, 8, 7};
-    std::memcpy(covers.data() + covers.size() - 3, slack, 3);
+    const uint8_t slack[7] = {9, 8, 7, 6, 5, 4, 3};
+    std::memcpy(covers.data() + covers.size() - 7, slack, 7);
     for (int y = 0; y < bh; ++y) {
       const int a = first[std::size_t(y)], b = last[std::size_t(y)];
       if (a > b) continue;
@@ -68,8 +68,8 @@ TEST(PlainBlend, TakenRowsGiveTheSpanBlendAndLeaveTheCoversZero) {
     TPlainBlend(colour).TakeRows(got.Bgra.data(), std::ptrdiff_t(w) * 4, w,
                                  TCoverRows{bx, by, bw, bh, covers.data(), first.data(), last.data()});
     ASSERT_EQ(got.Bgra, want.Bgra) << "round " << round;
-    for (std::size_t i = 0; i + 3 < covers.size(); ++i) ASSERT_EQ(covers[i], 0) << "round " << round << " cover " << i;
-    ASSERT_EQ(0, std::memcmp(covers.data() + covers.size() - 3, slack, 3)) << "round " << round;
+    for (std::size_t i = 0; i + 7 < covers.size(); ++i) ASSERT_EQ(covers[i], 0) << "round " << round << " cover " << i;
+    ASSERT_EQ(0, std::memcmp(covers.data() + covers.size() - 7, slack, 7)) << "round " << round;
   }
 }
 

@@ -503,3 +503,35 @@ TEST(ThinStrokes, RandomShapesAndPartsAgreeWithTheWholePicture) {
             << "round " << round << " at " << px << ", " << py;
   }
 }
+
+// A lone stroke or rectangle along an axis is blended from its two rows of
+// overlaps without the cover plane; it must give the plane's pixels, near
+// the picture's edges too.
+TEST(ThinStrokes, LoneAxisShapesGiveThePixelsOfThePlane) {
+  std::mt19937 g(5);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int round = 0; round < 400; ++round) {
+    const double x = unit(g) * 80 - 10, y = unit(g) * 60 - 10, len = unit(g) * 40;
+    const bool down = round % 2 == 1, rect = round % 5 == 0;
+    const double w = 0.2 + unit(g) * 7.8;
+    const TAggRgba colour{uint8_t(g()), uint8_t(g()), uint8_t(g()), round % 3 ? uint8_t(255) : uint8_t(120)};
+    QImage direct = Black(64, 48), plane = Black(64, 48);
+    TAggRenderer r;
+    r.Attach(direct);
+    TThinStroker s;
+    // The span of a plain lambda gets the plane's rows.
+    auto blend = [&](int px, int py, int n, const uint8_t* covers) {
+      BlendPlainSpan(plane.scanLine(py) + px * 4, covers, n, colour, plane.width() - px);
+    };
+    if (rect) {
+      const TAggPath box = Rect4(x, y, down ? x + w : x + len, down ? y + len : y + w);
+      r.FillNow(box, colour);
+      ASSERT_TRUE(s.RenderRect(box.Vertices().data(), 64, 48, blend));
+    } else {
+      const TAggPath line = Polyline({{x, y}, {down ? x : x + len, down ? y + len : y}});
+      r.StrokeNow(line, colour, w);
+      ASSERT_TRUE(s.Render(line.Vertices(), w, 64, 48, blend));
+    }
+    ASSERT_EQ(direct, plane) << "round " << round;
+  }
+}
