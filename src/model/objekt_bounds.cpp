@@ -7,6 +7,7 @@
 
 #include "model/geometry.h"
 #include "model/objekt_geometry.h"
+#include "model/objekt_prefetch.h"
 
 namespace {
 
@@ -116,8 +117,14 @@ TIntRect PolylineBounds(const TObjekt& p) {
 
 TIntRect TextBounds(const TContext& ctx, const TObjekt& p) {
   if (p.Strokes.empty()) return {};
-  TIntRect r = ObjektBoundsRect(ctx, *p.Strokes.front());
-  for (std::size_t i = 1; i < p.Strokes.size(); ++i) r = Union(r, ObjektBoundsRect(ctx, *p.Strokes[i]));
+  // Each stroke is a record of its own with its own points.
+  auto get = [](const TObjektPtr& q) { return q.get(); };
+  TIntRect r{};
+  for (std::size_t i = 0; i < p.Strokes.size(); ++i) {
+    PrefetchAhead<4, 2>(p.Strokes, i, get);
+    const TIntRect b = ObjektBoundsRect(ctx, *p.Strokes[i]);
+    r = i == 0 ? b : Union(r, b);
+  }
   return r;
 }
 

@@ -126,6 +126,8 @@ void TObjektIndex::Clear() {
   SelectedCount_ = 0;
   Stamp_.clear();
   Cols_ = Rows_ = 0;
+  All_ = {};
+  GridReady_ = false;
 }
 
 bool TObjektIndex::Matches(const TObjektList& list) const {
@@ -189,8 +191,15 @@ void TObjektIndex::Build(const TContext& ctx, const TObjektList& list) {
   Moved_.assign(n, 0);
   Stamp_.assign(n, 0);
   StampValue_ = 0;
-  if (n == 0) return;
+  All_ = all;
+  GridReady_ = false;
+}
 
+void TObjektIndex::BuildGrid() const {
+  GridReady_ = true;
+  const size_t n = Bounds_.size();
+  if (n == 0) return;
+  const TIntRect all = All_;
   const double w = double(int64_t(all.Right) - all.Left) + 1;
   const double h = double(int64_t(all.Bottom) - all.Top) + 1;
   const double cells = std::max(1.0, double(n) / ObjektsPerCell);
@@ -243,7 +252,11 @@ bool TObjektIndex::Update(const TContext& ctx, const TObjekt* p) {
   const TPaintFacts facts = PaintFactsOf(*p);
   SelectedCount_ += int64_t(facts.Has(TPaintFacts::Selected)) - int64_t(Facts_[size_t(i)].Has(TPaintFacts::Selected));
   Facts_[size_t(i)] = facts;
-  if (!Moved_[size_t(i)]) {
+  if (!GridReady_) {
+    // The grid, when it is made, takes the bounds as they are then.
+    All_ = {std::min(All_.Left, Bounds_[size_t(i)].Left), std::min(All_.Top, Bounds_[size_t(i)].Top),
+            std::max(All_.Right, Bounds_[size_t(i)].Right), std::max(All_.Bottom, Bounds_[size_t(i)].Bottom)};
+  } else if (!Moved_[size_t(i)]) {
     Moved_[size_t(i)] = 1;
     // Its grid cells are stale now; it is tested on every query instead.
     if (std::find(Always_.begin(), Always_.end(), uint32_t(i)) == Always_.end()) {
@@ -256,6 +269,7 @@ bool TObjektIndex::Update(const TContext& ctx, const TObjekt* p) {
 void TObjektIndex::Query(const TIntRect& r, std::vector<uint32_t>& out) const {
   out.clear();
   if (Objekts_.empty()) return;
+  if (!GridReady_) BuildGrid();
   if (++StampValue_ == 0) {
     std::fill(Stamp_.begin(), Stamp_.end(), 0);
     StampValue_ = 1;

@@ -82,24 +82,29 @@ class TObjektIndex {
 
  private:
   void CellRange(const TIntRect& r, int& c0, int& r0, int& c1, int& r1) const;
+  // The grid is made on the first query after a build: a full paint only
+  // walks the bounds.
+  void BuildGrid() const;
 
   std::vector<const TObjekt*> Objekts_;
   std::vector<TIntRect> Bounds_;
   std::vector<TPaintFacts> Facts_;
+  TIntRect All_{};  // union of the bounds
   // Grid: cell (c, r) holds Entries_[Start_[k] .. Start_[k + 1]) with
   // k = r * Cols_ + c.
-  int64_t OriginX_ = 0;
-  int64_t OriginY_ = 0;
-  int64_t CellW_ = 1;
-  int64_t CellH_ = 1;
-  int Cols_ = 0;
-  int Rows_ = 0;
-  std::vector<uint32_t> Start_;
-  std::vector<uint32_t> Entries_;
-  // Objects too big for the grid, and objects changed since the build: both
-  // tested by their bounds on every query. Moved_ marks the latter, whose
-  // grid entries are out of date.
-  std::vector<uint32_t> Always_;
+  mutable bool GridReady_ = false;
+  mutable int64_t OriginX_ = 0;
+  mutable int64_t OriginY_ = 0;
+  mutable int64_t CellW_ = 1;
+  mutable int64_t CellH_ = 1;
+  mutable int Cols_ = 0;
+  mutable int Rows_ = 0;
+  mutable std::vector<uint32_t> Start_;
+  mutable std::vector<uint32_t> Entries_;
+  // Objects too big for the grid, and objects changed since the grid was
+  // made: both tested by their bounds on every query. Moved_ marks the
+  // latter, whose grid entries are out of date.
+  mutable std::vector<uint32_t> Always_;
   std::vector<uint8_t> Moved_;
   int64_t SelectedCount_ = 0;
   // Duplicate suppression for Query.

@@ -70,11 +70,19 @@ TEST_F(ObjektIndexTest, QueryFindsExactlyTheObjectsThatMeetTheRectangle) {
   }
 }
 
+// Moved before the first query (the grid is made from the bounds then) and
+// after it (the grid's entries are out of date).
 TEST_F(ObjektIndexTest, UpdatedObjectsAreFoundWhereTheyAreNow) {
   std::mt19937 rnd(12);
   for (int i = 0; i < 50; ++i) {
     TObjekt& p = *list[size_t(i * 37)];
     MoveObjekt(p, 300000.0 - i * 9000, -200000.0 + i * 5000);
+    ASSERT_TRUE(index.Update(ctx, &p));
+  }
+  ExpectQueriesMatch(rnd);
+  for (int i = 0; i < 50; ++i) {
+    TObjekt& p = *list[size_t(i * 37 + 5)];
+    MoveObjekt(p, -250000.0 + i * 7000, 150000.0 - i * 6000);
     ASSERT_TRUE(index.Update(ctx, &p));
   }
   ExpectQueriesMatch(rnd);
