@@ -259,10 +259,13 @@ void CollectObjekts(TPaintScene& s, const TPaintJob& job, TObjektList& copies) {
     if (!RectsMeet(b, job.NearUnselected)) return false;
     // Whatever lies wholly inside reaches it; only the shape of one that
     // pokes in from outside can still miss it.
-    if (RectHolds(job.NearUnselected, b)) return true;
-    return !(ringSlack > 0 && (RingMissesRect(ctx, p, job.NearUnselected, ringSlack) ||
-                               TrackMissesRect(ctx, p, job.NearUnselected, ringSlack) ||
-                               ZoneMissesRect(ctx, p, job.NearUnselected, ringSlack)));
+    if (RectHolds(job.NearUnselected, b) || !(ringSlack > 0)) return true;
+    switch (f.Kind) {
+      case CIRCLE: return !RingMissesRect(ctx, p, job.NearUnselected, ringSlack);
+      case TRACK: return !TrackMissesRect(ctx, p, job.NearUnselected, ringSlack);
+      case ZONE: return !ZoneMissesRect(ctx, p, job.NearUnselected, ringSlack);
+      default: return true;  // no shape test for the others
+    }
   };
 
   std::vector<uint32_t> candidates;
