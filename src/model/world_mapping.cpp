@@ -1,14 +1,5 @@
 #include "model/world_mapping.h"
 
-TIntPoint ScreenModeOffset(const TContext& ctx) {
-  switch (ctx.ScreenMode) {
-    case ScreenMainView: return ctx.MainScrollPos;
-    case ScreenMacroPreview:
-    case ScreenDialogPreview: return ctx.ScreenOffset;
-    default: return {};
-  }
-}
-
 QTransform SetWorldMapping(const TContext& ctx) {
   // The exact zoom, not a quantised extent ratio, so that overlays drawn
   // through this transform sit on the pixels of the anti-aliased picture.
@@ -20,14 +11,6 @@ QTransform SetWorldMapping(const TContext& ctx) {
     dx += ctx.BoardWidth * z;
   }
   return QTransform(m11, 0, 0, -z, dx, ctx.MainPaintBoxPos.Y);
-}
-
-double WorldToScreenX(const TContext& ctx, double x) {
-  return x * ctx.ViewZoom - ScreenModeOffset(ctx).X;
-}
-
-double WorldToScreenY(const TContext& ctx, double y) {
-  return -y * ctx.ViewZoom - ScreenModeOffset(ctx).Y;
 }
 
 TFloatPoint WorldToScreen(const TContext& ctx, TFloatPoint p) {

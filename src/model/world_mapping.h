@@ -14,11 +14,23 @@
 QTransform SetWorldMapping(const TContext& ctx);
 
 // The device offset WorldToScreen subtracts for the current ScreenMode.
-TIntPoint ScreenModeOffset(const TContext& ctx);
+// Inline: every vertex of every object painted passes through these.
+inline TIntPoint ScreenModeOffset(const TContext& ctx) {
+  switch (ctx.ScreenMode) {
+    case ScreenMainView: return ctx.MainScrollPos;
+    case ScreenMacroPreview:
+    case ScreenDialogPreview: return ctx.ScreenOffset;
+    default: return {};
+  }
+}
 
 // (x * zoom - offset.x, -y * zoom - offset.y), the offset chosen by ScreenMode.
 TFloatPoint WorldToScreen(const TContext& ctx, TFloatPoint p);
-double WorldToScreenX(const TContext& ctx, double x);
-double WorldToScreenY(const TContext& ctx, double y);
+inline double WorldToScreenX(const TContext& ctx, double x) {
+  return x * ctx.ViewZoom - ScreenModeOffset(ctx).X;
+}
+inline double WorldToScreenY(const TContext& ctx, double y) {
+  return -y * ctx.ViewZoom - ScreenModeOffset(ctx).Y;
+}
 // (x / zoom, -y / zoom); scroll offsets are the caller's.
 TFloatPoint DeviceToWorld(const TContext& ctx, TIntPoint p);
