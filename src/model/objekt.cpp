@@ -1,9 +1,86 @@
 #include "model/objekt.h"
 
+#include <memory_resource>
+#include <mutex>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "model/geometry.h"
 #include "model/objekt_geometry.h"
 
 TObjekt::~TObjekt() = default;
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVANE_HEAP_RECORDS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVANE_HEAP_RECORDS 1
+#endif
+#endif
+
+#if !defined(KORVANE_HEAP_RECORDS) && defined(__linux__)
+// Memory for the record pool in regions of whole large pages, handed out in
+// order and never given back (the pool keeps freed records for reuse).
+class TLargePageArena final : public std::pmr::memory_resource {
+ public:
+  static constexpr std::size_t Large = std::size_t(2) << 20;
+
+ private:
+  void* do_allocate(std::size_t bytes, std::size_t align) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::size_t at = (used_ + align - 1) / align * align;
+    if (!region_ || at + bytes > size_) {
+      size_ = (bytes + Large - 1) / Large * Large;
+      // One page more than asked, so that the region can start on a large
+      // page's boundary.
+      void* raw = mmap(nullptr, size_ + Large, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (raw == MAP_FAILED) throw std::bad_alloc();
+      const uintptr_t start = (reinterpret_cast<uintptr_t>(raw) + Large - 1) & ~(Large - 1);
+      madvise(reinterpret_cast<void*>(start), size_, MADV_HUGEPAGE);
+      region_ = reinterpret_cast<char*>(start);
+      used_ = at = 0;
+    }
+    used_ = at + bytes;
+    return region_ + at;
+  }
+  void do_deallocate(void*, std::size_t, std::size_t) override {}
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+  std::mutex mutex_;
+  char* region_ = nullptr;
+  std::size_t size_ = 0, used_ = 0;
+};
+
+// Never destroyed: records may outlive every other static.
+std::pmr::memory_resource& RecordPool() {
+  static auto* pool = new std::pmr::synchronized_pool_resource(
+      std::pmr::pool_options{0, sizeof(TObjekt)}, new TLargePageArena);
+  return *pool;
+}
+#endif
+
+}  // namespace
+
+void* TObjekt::operator new(std::size_t size) {
+#if defined(KORVANE_HEAP_RECORDS) || !defined(__linux__)
+  return ::operator new(size);
+#else
+  return RecordPool().allocate(size, alignof(TObjekt));
+#endif
+}
+
+void TObjekt::operator delete(void* p, std::size_t size) noexcept {
+#if defined(KORVANE_HEAP_RECORDS) || !defined(__linux__)
+  ::operator delete(p, size);
+#else
+  RecordPool().deallocate(p, size, alignof(TObjekt));
+#endif
+}
 
 namespace {
 

@@ -50,6 +50,11 @@ struct TObjekt {
   TObjekt(const TObjekt&) = delete;  // copies go through CopyObjekt and a relink
   TObjekt& operator=(const TObjekt&) = delete;
   ~TObjekt();
+  // Records come from a pool of their own: a paint walks tens of thousands
+  // of them, and packed on large pages they cost far fewer address
+  // translations than spread over the heap.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
 
   // --- Head: the fields stored in the project file, in file order but for
   // the group and link lists, which come after the flags: a paint walks tens
