@@ -82,10 +82,23 @@ inline __m128i LerpLanes(__m128i p16, __m128i q16, __m128i a16) {
   return _mm_xor_si128(_mm_add_epi16(pp, Div255(t)), flip);
 }
 
+// The last four pixels blended and what they became: most of a board is one
+// background colour, and the rows of a track down it, or the groups along
+// one across it, meet the same pixels with the same covers again and again.
+struct TQuadMemo {
+  __m128i In = _mm_set1_epi32(0);
+  __m128i Out = _mm_set1_epi32(0);
+  uint32_t Four = 0;  // no group of covers 0 is ever blended
+};
+
 // Four pixels at at, their covers in four (one byte each). False, doing
 // nothing, when one of the pixels is not opaque.
-inline bool BlendQuad(uint8_t* at, uint32_t four, __m128i q16, __m128i alpha, bool opaque) {
+inline bool BlendQuad(uint8_t* at, uint32_t four, __m128i q16, __m128i alpha, bool opaque, TQuadMemo& memo) {
   const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  if (four == memo.Four && _mm_movemask_epi8(_mm_cmpeq_epi8(px, memo.In)) == 0xFFFF) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), memo.Out);
+    return true;
+  }
   if ((_mm_movemask_epi8(_mm_cmpeq_epi8(px, _mm_set1_epi8(-1))) & 0x8888) != 0x8888) return false;
   const __m128i zero = _mm_setzero_si128();
   __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(four)), zero);
@@ -93,7 +106,11 @@ inline bool BlendQuad(uint8_t* at, uint32_t four, __m128i q16, __m128i alpha, bo
   const __m128i pairs = _mm_unpacklo_epi16(a, a);
   const __m128i first = LerpLanes(_mm_unpacklo_epi8(px, zero), q16, _mm_unpacklo_epi32(pairs, pairs));
   const __m128i last = LerpLanes(_mm_unpackhi_epi8(px, zero), q16, _mm_unpackhi_epi32(pairs, pairs));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(first, last));
+  const __m128i out = _mm_packus_epi16(first, last);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(at), out);
+  memo.In = px;
+  memo.Out = out;
+  memo.Four = four;
   return true;
 }
 
@@ -117,6 +134,9 @@ __attribute__((target("avx2"))) int RunWide(uint8_t* p, uint8_t* covers, int i, 
                                        c.R, c.G, c.B);
   const __m256i solid = _mm256_set1_epi32(int(solidPixel));
   const bool opaque = c.A == 255;
+  // As TQuadMemo, for eight.
+  __m256i memoIn = zero, memoOut = zero;
+  uint64_t memoEight = 0;
 
   for (; i + 8 <= n && i + 8 <= room; i += 8) {
     uint64_t eight;
@@ -129,6 +149,11 @@ __attribute__((target("avx2"))) int RunWide(uint8_t* p, uint8_t* covers, int i, 
       continue;
     }
     const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    if (eight == memoEight && unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(px, memoIn))) == 0xFFFFFFFFu) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), memoOut);
+      if (Take) std::memset(covers + i, 0, 8);
+      continue;
+    }
     if ((unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(px, ones))) & 0x88888888u) != 0x88888888u) break;
     if (Take) std::memset(covers + i, 0, 8);
     // Each pixel's alpha over its four channels; the unpacks work within the
@@ -144,7 +169,11 @@ __attribute__((target("avx2"))) int RunWide(uint8_t* p, uint8_t* covers, int i, 
     const __m256i last = _mm256_set_m128i(_mm_unpackhi_epi32(hi, hi), _mm_unpackhi_epi32(lo, lo));
     const __m256i r1 = LerpLanes8(_mm256_unpacklo_epi8(px, zero), q16, first);
     const __m256i r2 = LerpLanes8(_mm256_unpackhi_epi8(px, zero), q16, last);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_packus_epi16(r1, r2));
+    const __m256i out = _mm256_packus_epi16(r1, r2);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), out);
+    memoIn = px;
+    memoOut = out;
+    memoEight = eight;
   }
   return i;
 }
@@ -169,6 +198,7 @@ void TPlainBlend::Run(uint8_t* p, uint8_t* covers, int n, int room) const {
   const __m128i alpha = _mm_set1_epi16(c.A);
   const __m128i solid = _mm_set1_epi32(int(Solid_));
   const bool opaque = c.A == 255;
+  TQuadMemo memo;
   // A short last group is done the same way when the row has room for the
   // whole group: the pixels past the span get cover 0, which leaves them as
   // they are (tested).
@@ -193,7 +223,7 @@ void TPlainBlend::Run(uint8_t* p, uint8_t* covers, int n, int room) const {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(at), solid);
       continue;
     }
-    if (!BlendQuad(at, four, q16, alpha, opaque)) {
+    if (!BlendQuad(at, four, q16, alpha, opaque, memo)) {
       for (int k = 0; k < 4 && i + k < n; ++k) {
         const uint8_t cover = uint8_t(four >> (8 * k));
         if (cover) BlendPixel(at + 4 * k, c, cover);
@@ -214,6 +244,7 @@ void TPlainBlend::TakeRows(uint8_t* bits, std::ptrdiff_t stride, int w, const TC
   const __m128i alpha = _mm_set1_epi16(c.A);
   const __m128i solid = _mm_set1_epi32(int(Solid_));
   const bool opaque = c.A == 255;
+  TQuadMemo memo;
 #endif
   for (int y = 0; y < rows.H; ++y) {
     const int lo = rows.First[y], hi = rows.Last[y];
@@ -239,7 +270,7 @@ void TPlainBlend::TakeRows(uint8_t* bits, std::ptrdiff_t stride, int w, const TC
           _mm_storeu_si128(reinterpret_cast<__m128i*>(at), solid);
           continue;
         }
-        if (BlendQuad(at, four, q16, alpha, opaque)) continue;
+        if (BlendQuad(at, four, q16, alpha, opaque, memo)) continue;
         for (int k = 0; k < 4; ++k) {
           const uint8_t cover = uint8_t(four >> (8 * k));
           if (cover) BlendPixel(at + 4 * k, c, cover);
@@ -260,6 +291,7 @@ void TPlainBlend::TakeSeparable(uint8_t* bits, std::ptrdiff_t stride, int w, con
   const __m128i alpha = _mm_set1_epi16(c.A);
   const __m128i solid = _mm_set1_epi32(int(Solid_));
   const bool opaque = c.A == 255;
+  TQuadMemo memo;
   const __m128 top = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
 #endif
   for (int j = 0; j < sc.H; ++j) {
@@ -281,7 +313,7 @@ void TPlainBlend::TakeSeparable(uint8_t* bits, std::ptrdiff_t stride, int w, con
         _mm_storeu_si128(reinterpret_cast<__m128i*>(at), solid);
         continue;
       }
-      if (BlendQuad(at, four, q16, alpha, opaque)) continue;
+      if (BlendQuad(at, four, q16, alpha, opaque, memo)) continue;
       for (int m = 0; m < 4 && i + m < sc.W; ++m) {
         const uint8_t cover = uint8_t(four >> (8 * m));
         if (cover) BlendPixel(at + 4 * m, c, cover);

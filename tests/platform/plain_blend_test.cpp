@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -89,6 +90,53 @@ TEST(PlainBlend, ATakenSpanKeepsTheBytesPastIt) {
     EXPECT_EQ(got.Bgra, want.Bgra) << n;
     EXPECT_EQ(std::vector<uint8_t>(covers.begin(), covers.begin() + n), std::vector<uint8_t>(std::size_t(n), 0)) << n;
     EXPECT_EQ((std::vector<uint8_t>(covers.begin() + n, covers.end())), (std::vector<uint8_t>{1, 2, 3})) << n;
+  }
+}
+
+// The formula of the scanline renderer's plain blend for one pixel.
+std::array<uint8_t, 4> Reference(const uint8_t* p, TAggRgba c, int cover) {
+  auto multiply = [](int a, int b) {
+    const int t = a * b + 128;
+    return ((t >> 8) + t) >> 8;
+  };
+  auto lerp = [](int from, int to, int a) {
+    const int t = (to - from) * a + 128 - (from > to);
+    return from + (((t >> 8) + t) >> 8);
+  };
+  if (cover == 0) return {p[0], p[1], p[2], p[3]};
+  if (c.A == 255 && cover == 255) return {c.B, c.G, c.R, 255};
+  const int a = multiply(c.A, cover);
+  return {uint8_t(lerp(p[0], c.B, a)), uint8_t(lerp(p[1], c.G, a)), uint8_t(lerp(p[2], c.R, a)),
+          uint8_t(p[3] + a - multiply(p[3], a))};
+}
+
+// Runs of the same pixels under the same covers (a board's background under
+// a track) are blended once and repeated; a pixel or a cover that differs
+// must still be blended for itself.
+TEST(PlainBlend, RepeatedPixelsAndCoversGiveTheFormula) {
+  std::mt19937 rnd(19);
+  for (int round = 0; round < 200; ++round) {
+    const TAggRgba colour{uint8_t(rnd()), uint8_t(rnd()), uint8_t(rnd()), round % 2 ? uint8_t(255) : uint8_t(rnd())};
+    const int n = 8 + int(rnd() % 60);
+    const uint8_t background[4] = {uint8_t(rnd()), uint8_t(rnd()), uint8_t(rnd()), 255};
+    TPicture pic{n, 2, std::vector<uint8_t>(std::size_t(n) * 8)};
+    for (int k = 0; k < 2 * n; ++k) std::memcpy(&pic.Bgra[std::size_t(k) * 4], background, 4);
+    // Now and then one pixel a shade off, in one channel.
+    if (round % 3 == 0) pic.Bgra[std::size_t(rnd() % unsigned(2 * n)) * 4 + rnd() % 3] ^= 1;
+    const TPicture before = pic;
+    std::vector<uint8_t> covers(std::size_t(n) * 2 + 7, 0);
+    const uint8_t pattern[4] = {Cover(rnd), Cover(rnd), Cover(rnd), Cover(rnd)};
+    for (int k = 0; k < 2 * n; ++k) covers[std::size_t(k)] = rnd() % 11 == 0 ? Cover(rnd) : pattern[k % 4];
+    const std::vector<uint8_t> given = covers;
+    const int first[2] = {0, 0}, last[2] = {n - 1, n - 1};
+    TPlainBlend(colour).TakeRows(pic.Bgra.data(), std::ptrdiff_t(n) * 4, n,
+                                 TCoverRows{0, 0, n, 2, covers.data(), first, last});
+    for (int k = 0; k < 2 * n; ++k) {
+      const auto want = Reference(&before.Bgra[std::size_t(k) * 4], colour, given[std::size_t(k)]);
+      const auto got = std::array<uint8_t, 4>{pic.Bgra[std::size_t(k) * 4], pic.Bgra[std::size_t(k) * 4 + 1],
+                                              pic.Bgra[std::size_t(k) * 4 + 2], pic.Bgra[std::size_t(k) * 4 + 3]};
+      ASSERT_EQ(got, want) << "round " << round << " pixel " << k;
+    }
   }
 }
 
