@@ -62,8 +62,6 @@ uint8_t SwapBits(uint8_t b, int i, int j) {
 
 TFloatPoint MakeFloatPoint(double x, double y) { return {float(x), float(y)}; }
 
-TIntPoint RoundPoint(TFloatPoint p) { return {RoundHalfEven(p.X), RoundHalfEven(p.Y)}; }
-
 TFloatPoint ToFloatPoint(TIntPoint p) { return MakeFloatPoint(p.X, p.Y); }
 
 TFloatPoint PixelCenter(TFloatPoint p) {

@@ -12,7 +12,7 @@
 #include "model/types.h"
 
 TFloatPoint MakeFloatPoint(double x, double y);
-TIntPoint RoundPoint(TFloatPoint p);
+inline TIntPoint RoundPoint(TFloatPoint p) { return {RoundHalfEven(p.X), RoundHalfEven(p.Y)}; }
 TFloatPoint ToFloatPoint(TIntPoint p);
 TFloatPoint PixelCenter(TFloatPoint p);
 
