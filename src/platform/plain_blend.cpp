@@ -294,6 +294,37 @@ void TPlainBlend::TakeSeparable(uint8_t* bits, std::ptrdiff_t stride, int w, con
   TQuadMemo memo;
   const __m128 top = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
 #endif
+#if defined(KORVANE_BLEND_SIMD)
+  if (sc.W <= 8 && room >= 8) {
+    // A narrow box (a track down the picture): the row's covers from two
+    // registers of column factors, blended as one or two groups of four.
+    const __m128 col0 = _mm_loadu_ps(sc.Col), col1 = _mm_loadu_ps(sc.Col + 4);
+    for (int j = 0; j < sc.H; ++j) {
+      const float k = sc.Row[j];
+      if (!(k > 0)) continue;
+      const __m128 scale = _mm_set1_ps(255.0f * k);
+      const __m128i c0 = _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(_mm_mul_ps(col0, scale), top), half));
+      const __m128i c1 = _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(_mm_mul_ps(col1, scale), top), half));
+      const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(c0, c1), _mm_setzero_si128());
+      uint8_t* p = bits + std::ptrdiff_t(sc.Y + j) * stride + std::ptrdiff_t(sc.X) * 4;
+      for (int h = 0; h < 2; ++h) {
+        const uint32_t four = uint32_t(_mm_cvtsi128_si32(h == 0 ? bytes : _mm_srli_si128(bytes, 4)));
+        if (four == 0) continue;
+        uint8_t* at = p + 16 * h;
+        if (four == ~0u && opaque) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(at), solid);
+          continue;
+        }
+        if (BlendQuad(at, four, q16, alpha, opaque, memo)) continue;
+        for (int m = 0; m < 4; ++m) {
+          const uint8_t cover = uint8_t(four >> (8 * m));
+          if (cover) BlendPixel(at + 4 * m, c, cover);
+        }
+      }
+    }
+    return;
+  }
+#endif
   for (int j = 0; j < sc.H; ++j) {
     const float k = sc.Row[j];
     if (!(k > 0)) continue;
