@@ -29,8 +29,12 @@
 //    back and forth on alternate iterations: the frame's pixels shifted and
 //    the uncovered 4-pixel strip painted (all layers, plane, grid), as one
 //    step of the scroll bar or the wheel.
-//  - IndexBuild: the bounds cache alone (ObjektBoundsRect of every object and
-//    the grid over them).
+//  - IndexBuild: the bounds cache alone (ObjektBoundsRect and the facts the
+//    passes sort by, for every object; its grid is made on the first query,
+//    which a full repaint does not make).
+//
+// The machine shared with other work runs the same binary in two speeds
+// about a third apart; compare runs of one moment, pinned to one core.
 
 #include <benchmark/benchmark.h>
 
