@@ -114,6 +114,37 @@ inline bool BlendQuad(uint8_t* at, uint32_t four, __m128i q16, __m128i alpha, bo
   return true;
 }
 
+// One colour's constants for groups of four, and the last group's memo.
+struct TQuads {
+  TQuads(TAggRgba c, uint32_t solidPixel)
+      : Q16(_mm_set_epi16(255, c.R, c.G, c.B, 255, c.R, c.G, c.B)),
+        Alpha(_mm_set1_epi16(c.A)),
+        Solid(_mm_set1_epi32(int(solidPixel))),
+        C(c),
+        Opaque(c.A == 255) {}
+
+  // Four pixels at at by the covers in four, of which the first n count:
+  // none, a whole group of an opaque colour, the group at once, or pixel by
+  // pixel where one is not opaque.
+  void Blend(uint8_t* at, uint32_t four, int n) {
+    if (four == 0) return;
+    if (four == ~0u && Opaque) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), Solid);
+      return;
+    }
+    if (BlendQuad(at, four, Q16, Alpha, Opaque, Memo)) return;
+    for (int k = 0; k < 4 && k < n; ++k) {
+      const uint8_t cover = uint8_t(four >> (8 * k));
+      if (cover) BlendPixel(at + 4 * k, C, cover);
+    }
+  }
+
+  const __m128i Q16, Alpha, Solid;
+  const TAggRgba C;
+  const bool Opaque;
+  TQuadMemo Memo;
+};
+
 // LerpLanes on sixteen lanes.
 __attribute__((target("avx2"))) inline __m256i LerpLanes8(__m256i p16, __m256i q16, __m256i a16) {
   const __m256i flip = _mm256_and_si256(_mm256_cmpgt_epi16(p16, q16), _mm256_set1_epi16(0xFF));
@@ -194,11 +225,7 @@ void TPlainBlend::Run(uint8_t* p, uint8_t* covers, int n, int room) const {
 #if defined(KORVANE_BLEND_SIMD)
   // Spans long enough for eight at a time start so.
   if (Wide_ && n >= 8) i = RunWide<Take>(p, covers, 0, n, room, c, Solid_);
-  const __m128i q16 = _mm_set_epi16(255, c.R, c.G, c.B, 255, c.R, c.G, c.B);
-  const __m128i alpha = _mm_set1_epi16(c.A);
-  const __m128i solid = _mm_set1_epi32(int(Solid_));
-  const bool opaque = c.A == 255;
-  TQuadMemo memo;
+  TQuads quads(c, Solid_);
   // A short last group is done the same way when the row has room for the
   // whole group: the pixels past the span get cover 0, which leaves them as
   // they are (tested).
@@ -216,19 +243,7 @@ void TPlainBlend::Run(uint8_t* p, uint8_t* covers, int n, int room) const {
     } else {
       four = FourCovers(covers, i, n);
     }
-    if (four == 0) continue;
-    uint8_t* at = p + i * 4;
-    if (four == ~0u && opaque) {
-      // Four whole pixels of an opaque colour take it, as the blend gives.
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), solid);
-      continue;
-    }
-    if (!BlendQuad(at, four, q16, alpha, opaque, memo)) {
-      for (int k = 0; k < 4 && i + k < n; ++k) {
-        const uint8_t cover = uint8_t(four >> (8 * k));
-        if (cover) BlendPixel(at + 4 * k, c, cover);
-      }
-    }
+    quads.Blend(p + i * 4, four, n - i);
   }
 #endif
   for (; i < n; ++i) {
@@ -239,12 +254,7 @@ void TPlainBlend::Run(uint8_t* p, uint8_t* covers, int n, int room) const {
 
 void TPlainBlend::TakeRows(uint8_t* bits, std::ptrdiff_t stride, int w, const TCoverRows& rows) const {
 #if defined(KORVANE_BLEND_SIMD)
-  const TAggRgba c = C_;
-  const __m128i q16 = _mm_set_epi16(255, c.R, c.G, c.B, 255, c.R, c.G, c.B);
-  const __m128i alpha = _mm_set1_epi16(c.A);
-  const __m128i solid = _mm_set1_epi32(int(Solid_));
-  const bool opaque = c.A == 255;
-  TQuadMemo memo;
+  TQuads quads(C_, Solid_);
 #endif
   for (int y = 0; y < rows.H; ++y) {
     const int lo = rows.First[y], hi = rows.Last[y];
@@ -262,20 +272,8 @@ void TPlainBlend::TakeRows(uint8_t* bits, std::ptrdiff_t stride, int w, const TC
       const uint64_t eight = word & keep;
       word &= ~keep;
       std::memcpy(covers, &word, 8);
-      for (int half = 0; half < 2 && eight >> (32 * half); ++half) {
-        const uint32_t four = uint32_t(eight >> (32 * half));
-        uint8_t* at = p + 16 * half;
-        if (four == 0) continue;
-        if (four == ~0u && opaque) {
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(at), solid);
-          continue;
-        }
-        if (BlendQuad(at, four, q16, alpha, opaque, memo)) continue;
-        for (int k = 0; k < 4; ++k) {
-          const uint8_t cover = uint8_t(four >> (8 * k));
-          if (cover) BlendPixel(at + 4 * k, c, cover);
-        }
-      }
+      quads.Blend(p, uint32_t(eight), 4);
+      quads.Blend(p + 16, uint32_t(eight >> 32), 4);
       continue;
     }
 #endif
@@ -287,40 +285,24 @@ void TPlainBlend::TakeSeparable(uint8_t* bits, std::ptrdiff_t stride, int w, con
   const TAggRgba c = C_;
   const int room = w - sc.X;
 #if defined(KORVANE_BLEND_SIMD)
-  const __m128i q16 = _mm_set_epi16(255, c.R, c.G, c.B, 255, c.R, c.G, c.B);
-  const __m128i alpha = _mm_set1_epi16(c.A);
-  const __m128i solid = _mm_set1_epi32(int(Solid_));
-  const bool opaque = c.A == 255;
-  TQuadMemo memo;
+  TQuads quads(c, Solid_);
   const __m128 top = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
-#endif
-#if defined(KORVANE_BLEND_SIMD)
+  // Covers of four pixels from their column factors and the row's 255 k.
+  auto four = [&](__m128 col, __m128 scale) {
+    const __m128i ci = _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(_mm_mul_ps(col, scale), top), half));
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(ci, ci), _mm_setzero_si128())));
+  };
   if (sc.W <= 8 && room >= 8) {
     // A narrow box (a track down the picture): the row's covers from two
-    // registers of column factors, blended as one or two groups of four.
+    // registers of column factors, one or two groups of four.
     const __m128 col0 = _mm_loadu_ps(sc.Col), col1 = _mm_loadu_ps(sc.Col + 4);
     for (int j = 0; j < sc.H; ++j) {
       const float k = sc.Row[j];
       if (!(k > 0)) continue;
       const __m128 scale = _mm_set1_ps(255.0f * k);
-      const __m128i c0 = _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(_mm_mul_ps(col0, scale), top), half));
-      const __m128i c1 = _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(_mm_mul_ps(col1, scale), top), half));
-      const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(c0, c1), _mm_setzero_si128());
       uint8_t* p = bits + std::ptrdiff_t(sc.Y + j) * stride + std::ptrdiff_t(sc.X) * 4;
-      for (int h = 0; h < 2; ++h) {
-        const uint32_t four = uint32_t(_mm_cvtsi128_si32(h == 0 ? bytes : _mm_srli_si128(bytes, 4)));
-        if (four == 0) continue;
-        uint8_t* at = p + 16 * h;
-        if (four == ~0u && opaque) {
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(at), solid);
-          continue;
-        }
-        if (BlendQuad(at, four, q16, alpha, opaque, memo)) continue;
-        for (int m = 0; m < 4; ++m) {
-          const uint8_t cover = uint8_t(four >> (8 * m));
-          if (cover) BlendPixel(at + 4 * m, c, cover);
-        }
-      }
+      quads.Blend(p, four(col0, scale), 4);
+      quads.Blend(p + 16, four(col1, scale), 4);
     }
     return;
   }
@@ -335,21 +317,7 @@ void TPlainBlend::TakeSeparable(uint8_t* bits, std::ptrdiff_t stride, int w, con
     // Four covers at a time from the factors; those past W come out 0 (the
     // column factors have zeros there) and leave their pixels as they are.
     const __m128 scale = _mm_set1_ps(f);
-    for (; i < sc.W && i + 4 <= room; i += 4) {
-      const __m128i ci = _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(_mm_mul_ps(_mm_loadu_ps(sc.Col + i), scale), top), half));
-      const uint32_t four = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(ci, ci), _mm_setzero_si128())));
-      if (four == 0) continue;
-      uint8_t* at = p + i * 4;
-      if (four == ~0u && opaque) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), solid);
-        continue;
-      }
-      if (BlendQuad(at, four, q16, alpha, opaque, memo)) continue;
-      for (int m = 0; m < 4 && i + m < sc.W; ++m) {
-        const uint8_t cover = uint8_t(four >> (8 * m));
-        if (cover) BlendPixel(at + 4 * m, c, cover);
-      }
-    }
+    for (; i < sc.W && i + 4 <= room; i += 4) quads.Blend(p + i * 4, four(_mm_loadu_ps(sc.Col + i), scale), sc.W - i);
 #endif
     for (; i < sc.W; ++i) {
       const int cover = int(std::min(sc.Col[i] * f, 255.0f) + 0.5f);
