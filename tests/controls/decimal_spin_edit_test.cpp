@@ -196,13 +196,14 @@ TEST_F(MySpinEditTest, HeldButtonRepeatsAfter400ThenEvery100Ms) {
   QTest::qWait(800);
   const size_t whileHeld = at.size();
   QTest::mouseRelease(up, Qt::LeftButton);
-  // Only lower bounds on the gaps, so that a loaded machine cannot fail it;
-  // coarse timers may fire up to 5 % early.
+  // Only lower bounds, each counted from the press, so that a loaded machine
+  // cannot fail it: a repeat delivered late brings the next one nearer, but
+  // no repeat comes before its time. Coarse timers may fire up to 5 % early.
   ASSERT_GE(whileHeld, 1u);
   EXPECT_GE(at[0], 380) << "the first repeat waits 400 ms";
   for (size_t i = 1; i < whileHeld; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_GE(at[i] - at[i - 1], 95);
+    EXPECT_GE(at[i], qint64(380 + 95 * i)) << "then one every 100 ms";
   }
   EXPECT_EQ(at.size(), whileHeld + 1) << "and once more on release over the button";
 }
