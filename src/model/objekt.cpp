@@ -76,7 +76,8 @@ void* TObjekt::operator new(std::size_t size) {
 
 void TObjekt::operator delete(void* p, std::size_t size) noexcept {
 #if defined(KORVANE_HEAP_RECORDS) || !defined(__linux__)
-  ::operator delete(p, size);
+  (void)size;
+  ::operator delete(p);
 #else
   RecordPool().deallocate(p, size, alignof(TObjekt));
 #endif

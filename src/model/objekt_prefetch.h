@@ -28,10 +28,11 @@ KORVANE_PREFETCH void PrefetchObjekt(const TObjekt* o) {
 // head up to the stroke list); records are 16-byte aligned, so a prefetch
 // every 64 bytes reaches the last of them.
 KORVANE_PREFETCH void PrefetchObjektHead(const TObjekt* o) {
-  constexpr std::size_t end = offsetof(TObjekt, Strokes) + sizeof(o->Strokes);
   static_assert(alignof(std::max_align_t) >= 16);
   const char* p = reinterpret_cast<const char*>(o);
-  for (std::size_t at = 0; at < end; at += 64) __builtin_prefetch(p + at);
+  // A constant once compiled (offsetof is not for records with lists).
+  const char* end = reinterpret_cast<const char*>(&o->Strokes + 1);
+  for (const char* at = p; at < end; at += 64) __builtin_prefetch(at);
 }
 
 // The point and stroke lists that painting and the bounds walk read; their
