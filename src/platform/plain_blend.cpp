@@ -126,7 +126,8 @@ struct TQuads {
   // Four pixels at at by the covers in four, of which the first n count:
   // none, a whole group of an opaque colour, the group at once, or pixel by
   // pixel where one is not opaque.
-  void Blend(uint8_t* at, uint32_t four, int n) {
+  // Inlined, so that the constants and the memo stay in registers.
+  [[gnu::always_inline]] void Blend(uint8_t* at, uint32_t four, int n) {
     if (four == 0) return;
     if (four == ~0u && Opaque) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(at), Solid);
@@ -256,15 +257,14 @@ void TPlainBlend::TakeRows(uint8_t* bits, std::ptrdiff_t stride, int w, const TC
 #if defined(KORVANE_BLEND_SIMD)
   TQuads quads(C_, Solid_);
 #endif
-  for (int y = 0; y < rows.H; ++y) {
-    const int lo = rows.First[y], hi = rows.Last[y];
-    if (lo > hi) continue;
+  // Columns lo .. hi of row y; inlined (the quads stay in registers).
+  auto take = [&](int y, int lo, int hi) __attribute__((always_inline)) {
     uint8_t* covers = rows.Covers + std::ptrdiff_t(y) * rows.W + lo;
     const int x = rows.X + lo, n = hi - lo + 1;
     uint8_t* p = bits + std::ptrdiff_t(rows.Y + y) * stride + std::ptrdiff_t(x) * 4;
 #if defined(KORVANE_BLEND_SIMD)
-    // A narrow shape (a track down the picture) is one or two groups of four
-    // a row.
+    // A narrow shape (a track down the picture, a side of a ring) is one or
+    // two groups of four a row.
     if (n <= 8 && w - x >= 8) {
       uint64_t word;
       std::memcpy(&word, covers, 8);
@@ -274,10 +274,21 @@ void TPlainBlend::TakeRows(uint8_t* bits, std::ptrdiff_t stride, int w, const TC
       std::memcpy(covers, &word, 8);
       quads.Blend(p, uint32_t(eight), 4);
       quads.Blend(p + 16, uint32_t(eight >> 32), 4);
-      continue;
+      return;
     }
 #endif
     Run<true>(p, covers, n, w - x);
+  };
+  for (int y = 0; y < rows.H; ++y) {
+    const int lo = rows.First[y], hi = rows.Last[y];
+    if (lo > hi) continue;
+    const bool gap = rows.GapFirst && rows.GapFirst[y] <= rows.GapLast[y];
+    if (!gap) {
+      take(y, lo, hi);
+      continue;
+    }
+    if (lo < rows.GapFirst[y]) take(y, lo, std::min(hi, rows.GapFirst[y] - 1));
+    if (hi > rows.GapLast[y]) take(y, std::max(lo, rows.GapLast[y] + 1), hi);
   }
 }
 

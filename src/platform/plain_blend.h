@@ -17,6 +17,10 @@ struct TCoverRows {
   uint8_t* Covers;
   const int* First;
   const int* Last;
+  // When given, columns GapFirst[y] .. GapLast[y] of a row are known to be
+  // zero (a ring's hole) and are passed over.
+  const int* GapFirst = nullptr;
+  const int* GapLast = nullptr;
 };
 
 // Covers of a box that are products of one factor per column and one per

@@ -248,6 +248,7 @@ TThinStroker::TPrepared TThinStroker::SetBox(double x0, double y0, double x1, do
 }
 
 void TThinStroker::ClearRows() {
+  Gaps_ = false;
   const std::size_t area = std::size_t(BoxW_) * std::size_t(BoxH_);
   // Bytes to spare past the last row for reads and writes of eight at a time.
   if (Pic_.size() < area + Slack) Pic_.resize(area + Slack, 0);
@@ -281,6 +282,9 @@ TThinStroker::TPrepared TThinStroker::PrepareRing(double cx, double cy, double r
   const double outer = radius + r + 0.5, inner = radius - r - 0.5;
   const TPrepared box = SetBox(cx - outer - 1, cy - outer - 1, cx + outer + 1, cy + outer + 1, w, h);
   if (box != TPrepared::Covered) return box;
+  Gaps_ = true;
+  GapMin_.assign(std::size_t(BoxH_), BoxW_);
+  GapMax_.assign(std::size_t(BoxH_), -1);
   // Picture coordinates throughout; the box only says where they are kept.
   for (int j = BoxY_; j < BoxY_ + BoxH_; ++j) {
     const double dy = j + 0.5 - cy;
@@ -302,6 +306,8 @@ TThinStroker::TPrepared TThinStroker::PrepareRing(double cx, double cy, double r
     if (after <= i1) RingRow(row, after - BoxX_, i1 - BoxX_, origin, dx0, dy2, float(radius), float(r));
     PicMin_[std::size_t(j - BoxY_)] = i0 - BoxX_;
     PicMax_[std::size_t(j - BoxY_)] = i1 - BoxX_;
+    GapMin_[std::size_t(j - BoxY_)] = before + 1 - BoxX_;
+    GapMax_[std::size_t(j - BoxY_)] = after - 1 - BoxX_;
   }
   return TPrepared::Covered;
 }

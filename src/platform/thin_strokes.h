@@ -128,7 +128,8 @@ class TThinStroker {
   template <class Span>
   void Emit(Span& span) {
     if constexpr (requires { span.Rows(std::declval<const TCoverRows&>()); }) {
-      span.Rows(TCoverRows{BoxX_, BoxY_, BoxW_, BoxH_, Pic_.data(), PicMin_.data(), PicMax_.data()});
+      span.Rows(TCoverRows{BoxX_, BoxY_, BoxW_, BoxH_, Pic_.data(), PicMin_.data(), PicMax_.data(),
+                           Gaps_ ? GapMin_.data() : nullptr, Gaps_ ? GapMax_.data() : nullptr});
     } else {
       for (int y = 0; y < BoxH_; ++y) {
         const int lo = PicMin_[std::size_t(y)], hi = PicMax_[std::size_t(y)];
@@ -173,6 +174,10 @@ class TThinStroker {
   std::vector<uint8_t> Pic_, Sub_;
   // Columns written per row (min > max: none).
   std::vector<int> PicMin_, PicMax_, SubMin_, SubMax_;
+  // A ring's hole per row, columns left zero (min > max: none); only while
+  // Gaps_.
+  bool Gaps_ = false;
+  std::vector<int> GapMin_, GapMax_;
   std::vector<float> Along_, Across_;  // overlaps of an axis segment
   TSeparableCovers Sep_{};
 };

@@ -191,8 +191,10 @@ TEST_F(MySpinEditTest, HeldButtonRepeatsAfter400ThenEvery100Ms) {
   EXPECT_TRUE(up->RepeatAllowed());
   EXPECT_EQ(up->autoRepeatDelay(), 400);
   EXPECT_EQ(up->autoRepeatInterval(), 100);
-  QTest::mousePress(up, Qt::LeftButton);
+  // The clock starts before the press, so that a slow delivery of the press
+  // (the repeat timer starts inside it) can only make the repeats look later.
   clock.start();
+  QTest::mousePress(up, Qt::LeftButton);
   QTest::qWait(800);
   const size_t whileHeld = at.size();
   QTest::mouseRelease(up, Qt::LeftButton);

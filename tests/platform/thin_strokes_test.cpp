@@ -535,3 +535,24 @@ TEST(ThinStrokes, LoneAxisShapesGiveThePixelsOfThePlane) {
     ASSERT_EQ(direct, plane) << "round " << round;
   }
 }
+
+// A ring's rows are blended round its hole; the pixels must be those of the
+// whole rows.
+TEST(ThinStrokes, RingsBlendedRoundTheirHoleGiveTheWholeRows) {
+  std::mt19937 g(9);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int round = 0; round < 300; ++round) {
+    const double cx = unit(g) * 80 - 8, cy = unit(g) * 60 - 6, radius = unit(g) * 30, w = 0.2 + unit(g) * 7.8;
+    const TAggRgba colour{uint8_t(g()), uint8_t(g()), uint8_t(g()), round % 3 ? uint8_t(255) : uint8_t(120)};
+    QImage direct = Black(64, 48), rows = Black(64, 48);
+    TAggRenderer r;
+    r.Attach(direct);
+    r.StrokeCircleNow(cx, cy, radius, colour, w);
+    TThinStroker s;
+    auto blend = [&](int px, int py, int len, const uint8_t* covers) {
+      BlendPlainSpan(rows.scanLine(py) + px * 4, covers, len, colour, rows.width() - px);
+    };
+    ASSERT_TRUE(s.RenderRing(cx, cy, radius, w, 64, 48, blend));
+    ASSERT_EQ(direct, rows) << "round " << round;
+  }
+}
