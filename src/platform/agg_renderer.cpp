@@ -264,6 +264,7 @@ struct TAggRenderer::TImpl {
   std::vector<TAggVertex> FillBuf;  // a fill's contours, oriented
   TThinStroker Thin;
   bool NarrowClip = false;  // a clip box inside the image
+  qint64 Key = 0;           // the image's cache key after our last Sync
 
   void ApplyOutputClip() {
     if (!OutClip) return;
@@ -279,8 +280,12 @@ struct TAggRenderer::TImpl {
   }
 
   // Fetches the pixel pointer again: bits() detaches a shared image, and the
-  // image may have been resized since the last call.
+  // image may have been resized since the last call. Every change of the
+  // image's data (and every write access, which detaches) gives it a new
+  // cache key, and a copy of it shares the data: with the key as left by our
+  // own last access and the data not shared, nothing needs doing.
   bool Sync() {
+    if (Image && Key != 0 && Image->cacheKey() == Key && Image->isDetached()) return true;
     if (!Image || !UsableFormat(*Image)) return false;
     uchar* bits = Image->bits();
     const int w = Image->width();
@@ -299,6 +304,7 @@ struct TAggRenderer::TImpl {
       ApplyOutputClip();
       if (resized) FullClip();
     }
+    Key = Image->cacheKey();
     return true;
   }
 
@@ -407,6 +413,7 @@ bool TAggRenderer::Attach(QImage& image) {
 void TAggRenderer::Detach() {
   TImpl& m = *Impl_;
   m.Image = nullptr;
+  m.Key = 0;
   m.Bits = nullptr;
   m.W = m.H = 0;
   m.Stride = 0;

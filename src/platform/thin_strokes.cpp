@@ -140,7 +140,8 @@ void RingRow(uint8_t* row, int first, int last, int origin, float dx0, float dy2
 
 void TThinStroker::AddSegment(double ax, double ay, double bx, double by, bool starts) {
   const double dx = bx - ax, dy = by - ay;
-  if (!(std::sqrt(dx * dx + dy * dy) > MinSegment)) return;
+  // Compared squared: no root for every segment.
+  if (!(dx * dx + dy * dy > MinSegment * MinSegment)) return;
   Segs_.push_back({ax, ay, bx, by, starts});
 }
 

@@ -345,6 +345,12 @@ TEST_F(AggRendererTest, FollowsDetachAndResizeOfTheImage) {
   R.Render(White);
   EXPECT_EQ(At(Img, 5, 5).R, 255);
   EXPECT_EQ(At(snapshot, 5, 5).R, 0);  // the copy kept its pixels
+  // And a copy taken between two drawings.
+  const QImage second = Img;
+  R.AddFill(Rect(0, 0, 20, 10));
+  R.Render({0, 0, 255, 255});
+  EXPECT_EQ(At(Img, 5, 5).B, 255);
+  EXPECT_EQ(At(second, 5, 5), (TRgb{255, 255, 255}));
 
   Img = Filled(30, 30, {0, 0, 0});
   R.AddFill(Rect(0, 0, 30, 30));
