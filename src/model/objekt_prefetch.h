@@ -25,14 +25,17 @@ KORVANE_PREFETCH void PrefetchObjekt(const TObjekt* o) {
 }
 
 // The cache lines of the record that painting reads (everything from the
-// head up to the stroke list); records are 16-byte aligned, so a prefetch
-// every 64 bytes reaches the last of them.
+// head up to the stroke list), wherever the record starts in a line.
 KORVANE_PREFETCH void PrefetchObjektHead(const TObjekt* o) {
-  static_assert(alignof(std::max_align_t) >= 16);
   const char* p = reinterpret_cast<const char*>(o);
   // A constant once compiled (offsetof is not for records with lists).
   const char* end = reinterpret_cast<const char*>(&o->Strokes + 1);
-  for (const char* at = p; at < end; at += 64) __builtin_prefetch(at);
+  const char* at = p;
+  for (; at < end; at += 64) __builtin_prefetch(at);
+  const char* last = at - 64;
+  if (((reinterpret_cast<uintptr_t>(end - 1) ^ reinterpret_cast<uintptr_t>(last)) >> 6) != 0) {
+    __builtin_prefetch(end - 1);
+  }
 }
 
 // The point and stroke lists that painting and the bounds walk read; their
