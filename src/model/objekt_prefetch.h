@@ -46,6 +46,11 @@ KORVANE_PREFETCH void PrefetchObjektLists(const TObjekt& o) {
   if (!o.Strokes.empty()) __builtin_prefetch(o.Strokes.data());
 }
 
+// The link list, which the undo copy reads and painting does not.
+KORVANE_PREFETCH void PrefetchObjektLinks(const TObjekt& o) {
+  if (!o.Links.empty()) __builtin_prefetch(o.Links.data());
+}
+
 // In a walk over list at i: the painted part of the record Head places
 // ahead and the lists of the one Lists ahead; get gives an element's object.
 // A walk that does little per record (the bounds walk, the culling) looks

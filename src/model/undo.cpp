@@ -182,7 +182,9 @@ void CopyRange(TObjektList& dest, TObjektList& source, std::size_t first, std::s
     }
     if (i + kPrefetchAhead < to) {
       PrefetchObjektLists(*source[i + kPrefetchAhead]);
+      PrefetchObjektLinks(*source[i + kPrefetchAhead]);
       PrefetchObjektLists(*dest[at + kPrefetchAhead]);
+      PrefetchObjektLinks(*dest[at + kPrefetchAhead]);
     }
     TObjekt& d = *dest[at];
     if (at < reused) Renew(d);
