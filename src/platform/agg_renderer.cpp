@@ -395,7 +395,6 @@ struct TAggRenderer::TImpl {
     } into{TPlainBlend(c), Bits, std::ptrdiff_t(Stride), W};
     return draw(into);
   }
-
 };
 
 TAggRenderer::TAggRenderer() : Impl_(std::make_unique<TImpl>()) {}

@@ -76,6 +76,14 @@ double MeanAbsDifference(const QImage& a, const QImage& b) {
   return n ? sum / n : 0;
 }
 
+// A span of a plain lambda (so the stroker hands it the plane's rows one by
+// one) that blends them into image.
+auto SpanBlendInto(QImage& image, TAggRgba colour) {
+  return [&image, colour](int x, int y, int n, const uint8_t* covers) {
+    BlendPlainSpan(image.scanLine(y) + x * 4, covers, n, colour, image.width() - x);
+  };
+}
+
 }  // namespace
 
 // A stroke along an axis covers exactly what the exact rasterizer covers
@@ -519,10 +527,7 @@ TEST(ThinStrokes, LoneAxisShapesGiveThePixelsOfThePlane) {
     TAggRenderer r;
     r.Attach(direct);
     TThinStroker s;
-    // The span of a plain lambda gets the plane's rows.
-    auto blend = [&](int px, int py, int n, const uint8_t* covers) {
-      BlendPlainSpan(plane.scanLine(py) + px * 4, covers, n, colour, plane.width() - px);
-    };
+    const auto blend = SpanBlendInto(plane, colour);
     if (rect) {
       const TAggPath box = Rect4(x, y, down ? x + w : x + len, down ? y + len : y + w);
       r.FillNow(box, colour);
@@ -549,9 +554,7 @@ TEST(ThinStrokes, RingsBlendedRoundTheirHoleGiveTheWholeRows) {
     r.Attach(direct);
     r.StrokeCircleNow(cx, cy, radius, colour, w);
     TThinStroker s;
-    auto blend = [&](int px, int py, int len, const uint8_t* covers) {
-      BlendPlainSpan(rows.scanLine(py) + px * 4, covers, len, colour, rows.width() - px);
-    };
+    const auto blend = SpanBlendInto(rows, colour);
     ASSERT_TRUE(s.RenderRing(cx, cy, radius, w, 64, 48, blend));
     ASSERT_EQ(direct, rows) << "round " << round;
   }

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "model/context.h"
-#include "model/objekt_geometry.h"
 #include "model/objekt.h"
 #include "model/types.h"
 

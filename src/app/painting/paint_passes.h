@@ -15,7 +15,6 @@ namespace painting {
 
 // Layer visibility as the passes see it: the macro preview and a paint
 // without a board show every layer.
-
 bool LayerShown(const TPaintScene& s, uint8_t layer);
 bool ObjektShown(const TPaintScene& s, const TObjekt& p);
 bool OnShownLayer(const TPaintScene& s, const TObjekt& p, uint8_t layer);

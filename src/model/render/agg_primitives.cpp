@@ -39,6 +39,10 @@ TAggPath Circle(double x, double y, double r) {
   return p;
 }
 
+// Whether a shape is to be rendered at once with nothing accumulated that it
+// would have to join: then the renderer's immediate calls draw it.
+bool AtOnce(const TAggState& s) { return s.AggImmediateRender && !s.Renderer.HasShapes(); }
+
 // Renders at once without touching a pass being accumulated.
 void FillDiscNow(TAggState& s, double x, double y, double r, TAggColor c) {
   s.Renderer.FillCircleNow(x, y, r, c);
@@ -117,7 +121,7 @@ TColor GroundPlaneColor(const TContext& ctx, int layer) {
 void StrokePath(const TContext& ctx, const TAggPath& path, TColor colour, double width) {
   TAggState* s = ctx.Agg;
   if (!s) return;
-  if (s->AggImmediateRender && !s->Renderer.HasShapes()) {
+  if (AtOnce(*s)) {
     s->Renderer.StrokeNow(path, MakeAggColor(ctx, colour, 255), width);
     return;
   }
@@ -128,7 +132,7 @@ void StrokePath(const TContext& ctx, const TAggPath& path, TColor colour, double
 void FillCircle(const TContext& ctx, double cx, double cy, double r, TColor colour) {
   TAggState* s = ctx.Agg;
   if (!s) return;
-  if (s->AggImmediateRender && !s->Renderer.HasShapes()) {
+  if (AtOnce(*s)) {
     s->Renderer.FillCircleNow(cx, cy, r, MakeAggColor(ctx, colour, 255));
     return;
   }
@@ -138,7 +142,7 @@ void FillCircle(const TContext& ctx, double cx, double cy, double r, TColor colo
 void StrokeCircle(const TContext& ctx, double cx, double cy, double r, TColor colour, double width) {
   TAggState* s = ctx.Agg;
   if (!s) return;
-  if (s->AggImmediateRender && !s->Renderer.HasShapes()) {
+  if (AtOnce(*s)) {
     s->Renderer.StrokeCircleNow(cx, cy, r, MakeAggColor(ctx, colour, 255), width);
     return;
   }
@@ -148,7 +152,7 @@ void StrokeCircle(const TContext& ctx, double cx, double cy, double r, TColor co
 void FillPath(const TContext& ctx, const TAggPath& path, TColor colour, bool evenOdd) {
   TAggState* s = ctx.Agg;
   if (!s) return;
-  if (s->AggImmediateRender && !evenOdd && !s->Renderer.HasShapes()) {
+  if (!evenOdd && AtOnce(*s)) {
     s->Renderer.FillNow(path, MakeAggColor(ctx, colour, 255));
     return;
   }
