@@ -46,6 +46,22 @@ KORVANE_PREFETCH void PrefetchObjektLists(const TObjekt& o) {
   if (!o.Strokes.empty()) __builtin_prefetch(o.Strokes.data());
 }
 
+// A text's strokes are records of their own, each with its own points: the
+// records all at once when the text is reached (the first sixteen; texts
+// rarely have more), then in a walk over them the points a few ahead.
+KORVANE_PREFETCH void PrefetchStrokeRecords(const TObjekt& text) {
+  const std::size_t n = text.Strokes.size() < 16 ? text.Strokes.size() : 16;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (const TObjekt* s = text.Strokes[i].get()) PrefetchObjektHead(s);
+  }
+}
+
+KORVANE_PREFETCH void PrefetchStrokePointsAt(const TObjekt& text, std::size_t i) {
+  if (i >= text.Strokes.size()) return;
+  const TObjekt* s = text.Strokes[i].get();
+  if (s && !s->Points.empty()) __builtin_prefetch(s->Points.data());
+}
+
 // The link list, which the undo copy reads and painting does not.
 KORVANE_PREFETCH void PrefetchObjektLinks(const TObjekt& o) {
   if (!o.Links.empty()) __builtin_prefetch(o.Links.data());

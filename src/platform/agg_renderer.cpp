@@ -19,6 +19,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/polygon_cover.h"
 #include "platform/thin_strokes.h"
 
 namespace {
@@ -164,19 +165,6 @@ bool UsableWidth(double w) { return std::isfinite(w) && w > 0; }
 
 // ---------------------------------------------------------------- TAggPath
 
-void TAggPath::MoveTo(double x, double y) {
-  Vertices_.push_back({x, y, TAggCmd::MoveTo});
-  HasCurrent_ = true;
-}
-
-void TAggPath::LineTo(double x, double y) {
-  // After a close the next segment starts from the closed sub-path's first point.
-  if (!HasCurrent_ && !Vertices_.empty() && Vertices_.back().Cmd == TAggCmd::Close)
-    MoveTo(Vertices_.back().X, Vertices_.back().Y);
-  Vertices_.push_back({x, y, HasCurrent_ ? TAggCmd::LineTo : TAggCmd::MoveTo});
-  HasCurrent_ = true;
-}
-
 void TAggPath::AddArc(double cx, double cy, double r, double startDeg, double sweepDeg,
                       bool connect) {
   if (!std::isfinite(sweepDeg)) return;
@@ -263,6 +251,7 @@ struct TAggRenderer::TImpl {
   int OutX1 = 0, OutY1 = 0, OutX2 = -1, OutY2 = -1;
   std::vector<TAggVertex> FillBuf;  // a fill's contours, oriented
   TThinStroker Thin;
+  TPolygonCover Poly;
   bool NarrowClip = false;  // a clip box inside the image
   qint64 Key = 0;           // the image's cache key after our last Sync
 
@@ -363,12 +352,18 @@ struct TAggRenderer::TImpl {
     }
     return BlendThin(c, [&](auto&& span) { return Thin.RenderRect(v.data(), W, H, span); });
   }
+  // The contours in FillBuf, covered as the scanline rasterizer covers them
+  // but only over the part of the picture written.
+  bool FillPolygon(TAggRgba c, bool evenOdd) {
+    return BlendThin(c, [&](auto&& span) { return Poly.Render(FillBuf, W, H, span, evenOdd); });
+  }
 
   template <class Draw>
   bool BlendThin(TAggRgba c, Draw&& draw) {
     if (NarrowClip) return false;
     // Covers are reckoned only where they are written.
     Thin.SetClip(BaseNormal.xmin(), BaseNormal.ymin(), BaseNormal.xmax(), BaseNormal.ymax());
+    Poly.SetClip(BaseNormal.xmin(), BaseNormal.ymin(), BaseNormal.xmax(), BaseNormal.ymax());
     const agg::rgba8 colour(c.R, c.G, c.B, c.A);
     TAggBlend b = BlendMode;
     if (b == TAggBlend::Transparent) b = Dark ? TAggBlend::Plus : TAggBlend::Minus;
@@ -526,16 +521,21 @@ void TAggRenderer::Reset() {
 
 bool TAggRenderer::HasShapes() const { return Impl_->Shapes; }
 
-void TAggRenderer::FillNow(const TAggPath& path, TAggRgba colour) {
+void TAggRenderer::FillNow(const TAggPath& path, TAggRgba colour, TAggFillRule rule) {
   TImpl& m = *Impl_;
   if (!m.Sync() || m.W <= 0 || m.H <= 0) return;
+  // One rectangle is one contour: both rules agree on it.
   if (m.FillThinRect(path, colour)) return;
   OrientedForFill(path.Vertices(), m.FillBuf);
+  const bool evenOdd = rule == TAggFillRule::EvenOdd;
+  if (m.FillPolygon(colour, evenOdd)) return;
   TVertexSource src(m.FillBuf);
   m.Now.reset();
+  m.Now.filling_rule(evenOdd ? agg::fill_even_odd : agg::fill_non_zero);
   m.Now.add_path(src);
   m.RenderWith(m.Now, colour);
   m.Now.reset();
+  m.Now.filling_rule(agg::fill_non_zero);
 }
 
 void TAggRenderer::StrokeNow(const TAggPath& path, TAggRgba colour, double width, TAggLineCap cap,

@@ -49,9 +49,19 @@ struct TAggVertex {
 // radius (fine enough that no facet is visible at that size).
 class TAggPath {
  public:
-  void MoveTo(double x, double y);
+  // Inline: painting a board builds hundreds of thousands of short paths.
+  void MoveTo(double x, double y) {
+    Vertices_.push_back({x, y, TAggCmd::MoveTo});
+    HasCurrent_ = true;
+  }
   // Without a current point it acts as MoveTo.
-  void LineTo(double x, double y);
+  void LineTo(double x, double y) {
+    // After a close the next segment starts from the closed sub-path's first point.
+    if (!HasCurrent_ && !Vertices_.empty() && Vertices_.back().Cmd == TAggCmd::Close)
+      MoveTo(Vertices_.back().X, Vertices_.back().Y);
+    Vertices_.push_back({x, y, HasCurrent_ ? TAggCmd::LineTo : TAggCmd::MoveTo});
+    HasCurrent_ = true;
+  }
   // Circular arc around (cx, cy) from startDeg, sweeping sweepDeg. Angles are
   // counter-clockwise as seen on the screen, 0 pointing right (+x) and 90
   // pointing up (-y in device pixels): the point at angle a is
@@ -154,8 +164,10 @@ class TAggRenderer {
   // Immediate drawing through a second, private rasterizer: renders at once in
   // the current blend and leaves the accumulated shapes untouched. A small
   // thin round stroke, or a fill of one rectangle, is covered from pixel
-  // distances instead (see TThinStroker).
-  void FillNow(const TAggPath& path, TAggRgba colour);
+  // distances instead (see TThinStroker), a small polygon with the
+  // rasterizer's own cell arithmetic (see TPolygonCover). rule is the fill's
+  // alone.
+  void FillNow(const TAggPath& path, TAggRgba colour, TAggFillRule rule = TAggFillRule::NonZero);
   void StrokeNow(const TAggPath& path, TAggRgba colour, double width,
                  TAggLineCap cap = TAggLineCap::Round, TAggLineJoin join = TAggLineJoin::Round);
 

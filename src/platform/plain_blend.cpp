@@ -307,13 +307,14 @@ void TPlainBlend::TakeSeparable(uint8_t* bits, std::ptrdiff_t stride, int w, con
     // A narrow box (a track down the picture): the row's covers from two
     // registers of column factors, one or two groups of four.
     const __m128 col0 = _mm_loadu_ps(sc.Col), col1 = _mm_loadu_ps(sc.Col + 4);
+    const bool two = sc.W > 4;  // else the second group's factors are zeros
     for (int j = 0; j < sc.H; ++j) {
       const float k = sc.Row[j];
       if (!(k > 0)) continue;
       const __m128 scale = _mm_set1_ps(255.0f * k);
       uint8_t* p = bits + std::ptrdiff_t(sc.Y + j) * stride + std::ptrdiff_t(sc.X) * 4;
       quads.Blend(p, four(col0, scale), 4);
-      quads.Blend(p + 16, four(col1, scale), 4);
+      if (two) quads.Blend(p + 16, four(col1, scale), 4);
     }
     return;
   }

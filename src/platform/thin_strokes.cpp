@@ -49,7 +49,8 @@ inline void MaxStore4(uint8_t* out, __m128i ci) {
 // pixel, whose along place is where [sLo0, sHi0] is measured from (so that
 // the floats stay small on a long segment), and u0 - (k0 + k) uy across it;
 // each is computed alike whatever part of the row is asked for.
-void CoverRow(uint8_t* out, int n, int k0, float sLo0, float sHi0, float u0, float ux, float uy,
+// Inlined into the row loops, so that the constants stay in registers.
+[[gnu::always_inline]] inline void CoverRow(uint8_t* out, int n, int k0, float sLo0, float sHi0, float u0, float ux, float uy,
               float r) {
   int k = 0;
 #if defined(__SSE2__)
@@ -93,7 +94,7 @@ double Overlap(double c, double lo, double hi) {
 // out[k] := max(out[k], round(255 min(1, v[k] k))) for n pixels. v has three
 // zeros past its n values and out three bytes to spare, which so keep what
 // they hold.
-void ScaledMaxRow(uint8_t* out, const float* v, int n, float k) {
+[[gnu::always_inline]] inline void ScaledMaxRow(uint8_t* out, const float* v, int n, float k) {
   int i = 0;
   const float f = 255.0f * k;
 #if defined(__SSE2__)
@@ -111,7 +112,7 @@ void ScaledMaxRow(uint8_t* out, const float* v, int n, float k) {
 
 // Covers of pixels first..last of a ring's row: pixel i's centre lies
 // dx0 + (i - origin) across from the centre, dy2 is the row's squared offset.
-void RingRow(uint8_t* row, int first, int last, int origin, float dx0, float dy2, float radius,
+[[gnu::always_inline]] inline void RingRow(uint8_t* row, int first, int last, int origin, float dx0, float dy2, float radius,
              float r) {
   int i = first;
 #if defined(__SSE2__)
@@ -381,23 +382,26 @@ bool TThinStroker::AxisOverlaps(const TSegment& g, TAxis& axis) {
   // Each pixel's cover is the product of its overlap along and across.
   // In doubles: a long segment at a deep zoom runs far beyond a float's
   // fraction of a pixel. Seven zeros after each for the rows of four or
-  // eight.
-  Along_.resize(std::size_t(a1 - a0 + 8));
+  // eight. The buffers only grow.
+  const std::size_t alongN = std::size_t(a1 - a0 + 1), acrossN = std::size_t(c1 - c0 + 1);
+  if (Along_.size() < alongN + 7) Along_.resize(alongN + 7);
+  if (Across_.size() < acrossN + 7) Across_.resize(acrossN + 7);
+  float* along = Along_.data();
   // Pixels wholly between the ends are 1; only the few at each end need
   // their overlap.
+  const double lo = -e, hi = p1 - p0 + e;
   const int full0 = std::max(a0, CeilToInt(p0 - e)), full1 = std::min(a1, FloorToInt(p1 + e) - 1);
-  for (int i = a0; i <= a1; ++i) {
-    if (i == full0 && full0 <= full1) {
-      std::fill(Along_.begin() + (full0 - a0), Along_.begin() + (full1 - a0 + 1), 1.0f);
-      i = full1;
-      continue;
-    }
-    Along_[std::size_t(i - a0)] = float(Overlap(i + 0.5 - p0, -e, p1 - p0 + e));
+  if (full0 <= full1) {
+    for (int i = a0; i < full0; ++i) along[i - a0] = float(Overlap(i + 0.5 - p0, lo, hi));
+    std::fill(along + (full0 - a0), along + (full1 - a0 + 1), 1.0f);
+    for (int i = full1 + 1; i <= a1; ++i) along[i - a0] = float(Overlap(i + 0.5 - p0, lo, hi));
+  } else {
+    for (int i = a0; i <= a1; ++i) along[i - a0] = float(Overlap(i + 0.5 - p0, lo, hi));
   }
-  std::fill(Along_.end() - 7, Along_.end(), 0.0f);
-  Across_.resize(std::size_t(c1 - c0 + 8));
-  for (int i = c0; i <= c1; ++i) Across_[std::size_t(i - c0)] = float(Overlap(i + 0.5 - c, -r, r));
-  std::fill(Across_.end() - 7, Across_.end(), 0.0f);
+  std::fill(along + alongN, along + alongN + 7, 0.0f);
+  float* acrossOf = Across_.data();
+  for (int i = c0; i <= c1; ++i) acrossOf[i - c0] = float(Overlap(i + 0.5 - c, -r, r));
+  std::fill(acrossOf + acrossN, acrossOf + acrossN + 7, 0.0f);
   return true;
 }
 

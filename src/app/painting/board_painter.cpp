@@ -287,7 +287,28 @@ void CollectObjekts(TPaintScene& s, const TPaintJob& job, TObjektList& copies) {
     s.Objekts.push_back(p);
     s.Facts.push_back(f);
   };
+  // A tile's candidates are scattered over the list: their cached bounds,
+  // facts and record pointers are asked for well ahead; the shape test reads
+  // the record and its points, asked for nearer, for the objects that will
+  // need it.
+  auto needsShape = [&](size_t k) {
+    const size_t i = (*only)[k];
+    const TPaintFacts& f = index->Facts(i);
+    if (f.Kind != CIRCLE && f.Kind != TRACK && f.Kind != ZONE) return false;
+    return job.UseNearUnselected && !RectHolds(job.NearUnselected, index->Bounds(i));
+  };
+  const bool ahead = only && index && !(mirrored && aa);
   for (size_t k = 0; k < count; ++k) {
+    if (ahead) {
+      if (k + 16 < count) {
+        const size_t j = (*only)[k + 16];
+        __builtin_prefetch(&index->Bounds(j));
+        __builtin_prefetch(&index->Facts(j));
+        __builtin_prefetch(&list[j]);
+      }
+      if (k + 8 < count && needsShape(k + 8)) PrefetchObjektHead(list[(*only)[k + 8]].get());
+      if (k + 4 < count && needsShape(k + 4)) PrefetchObjektLists(*list[(*only)[k + 4]]);
+    }
     const size_t i = only ? (*only)[k] : k;
     TObjekt& p = *list[i];
     if (mirrored && aa) {

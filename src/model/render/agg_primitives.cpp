@@ -152,8 +152,9 @@ void StrokeCircle(const TContext& ctx, double cx, double cy, double r, TColor co
 void FillPath(const TContext& ctx, const TAggPath& path, TColor colour, bool evenOdd) {
   TAggState* s = ctx.Agg;
   if (!s) return;
-  if (!evenOdd && AtOnce(*s)) {
-    s->Renderer.FillNow(path, MakeAggColor(ctx, colour, 255));
+  if (AtOnce(*s)) {
+    s->Renderer.FillNow(path, MakeAggColor(ctx, colour, 255),
+                        evenOdd ? TAggFillRule::EvenOdd : TAggFillRule::NonZero);
     return;
   }
   s->Renderer.AddFill(path);
@@ -169,6 +170,13 @@ bool FillPathFaded(const TContext& ctx, const TAggPath& path, TColor colour, dou
   TAggColor c = MakeAggColor(ctx, colour, 255);
   const double k = std::isfinite(opacity) ? std::clamp(opacity, 0.0, 1.0) : 0.0;
   c.A = uint8_t(RoundHalfEven(c.A * k));
+  if (!s->Renderer.HasShapes()) {
+    // Alone in the rasterizer it is the same as a fill at once, which takes
+    // a rectangle (a greeked text) or a small polygon (a zone's faded
+    // hatch) without the scanline rasterizer.
+    s->Renderer.FillNow(path, c, evenOdd ? TAggFillRule::EvenOdd : TAggFillRule::NonZero);
+    return true;
+  }
   s->Renderer.AddFill(path);
   if (evenOdd) s->Renderer.SetFillRule(TAggFillRule::EvenOdd);
   s->Renderer.Render(c);

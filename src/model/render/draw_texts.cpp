@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/objekt_geometry.h"
+#include "model/objekt_prefetch.h"
 #include "model/render/objekt_draw_detail.h"
 #include "model/world_mapping.h"
 
@@ -129,7 +130,9 @@ void DrawGreekedAa(const TContext& ctx, const TObjekt& p, TColor colour,
   const bool vertical = (p.SpokeWidth / 90) % 2 != 0;
   std::vector<TStrokeInk> inks;
   inks.reserve(p.Strokes.size());
-  for (const TObjektPtr& s : p.Strokes) {
+  for (std::size_t k = 0; k < p.Strokes.size(); ++k) {
+    PrefetchStrokePointsAt(p, k + 2);
+    const TObjektPtr& s = p.Strokes[k];
     if (!s || s->Points.size() < 2) continue;
     const std::optional<int32_t> g = grow(ctx, p, *s);
     if (!g) continue;
@@ -137,7 +140,7 @@ void DrawGreekedAa(const TContext& ctx, const TObjekt& p, TColor colour,
     double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY, len = 0, px = 0, py = 0;
     for (std::size_t i = 0; i < s->Points.size(); ++i) {
       const double x = WorldToScreenX(ctx, s->Points[i].X), y = WorldToScreenY(ctx, s->Points[i].Y);
-      if (i > 0) len += std::hypot(x - px, y - py);
+      if (i > 0) len += std::sqrt((x - px) * (x - px) + (y - py) * (y - py));
       x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
       px = x;
       py = y;
@@ -163,11 +166,14 @@ std::optional<int32_t> StrokeClearanceGrow(const TContext&, const TObjekt& p, co
 
 void DrawTextStrokes(const TContext& ctx, TObjekt& p, TGdiCanvas& canvas) {
   if (IsHiddenLabel(p) || CutoutHidden(ctx, p)) return;
+  PrefetchStrokeRecords(p);
   if (Greeked(ctx, p)) {
     DrawGreekedAa(ctx, p, PenColorOf(canvas), StrokeGrow);
     return;
   }
-  for (TObjektPtr& s : p.Strokes) {
+  for (std::size_t k = 0; k < p.Strokes.size(); ++k) {
+    PrefetchStrokePointsAt(p, k + 2);
+    TObjektPtr& s = p.Strokes[k];
     if (!s) continue;
     TScopedValue cutout(s->Cutout, p.Cutout);
     TScopedValue selected(s->Selected, p.Selected);
@@ -178,11 +184,14 @@ void DrawTextStrokes(const TContext& ctx, TObjekt& p, TGdiCanvas& canvas) {
 
 void DrawTextStrokesClearance(const TContext& ctx, TObjekt& p, TGdiCanvas& canvas) {
   if (IsHiddenLabel(p)) return;
+  PrefetchStrokeRecords(p);
   if (Greeked(ctx, p)) {
     DrawGreekedAa(ctx, p, PenColorOf(canvas), StrokeClearanceGrow);
     return;
   }
-  for (TObjektPtr& s : p.Strokes) {
+  for (std::size_t k = 0; k < p.Strokes.size(); ++k) {
+    PrefetchStrokePointsAt(p, k + 2);
+    TObjektPtr& s = p.Strokes[k];
     if (!s) continue;
     TScopedValue clearance(s->Clearance, p.Cutout ? 0 : p.Clearance);
     DrawTrackClearance(ctx, *s, canvas);

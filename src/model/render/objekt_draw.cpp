@@ -85,8 +85,9 @@ namespace objekt_draw {
 TColor PenColorOf(const TGdiCanvas& canvas) { return FromQColor(canvas.PenColor()); }
 
 void SetPenAndBrush(TGdiCanvas& canvas, TColor colour) {
-  canvas.SetPenColor(ToQColor(colour));
-  canvas.SetBrush(ToQColor(colour));
+  const QColor c = ToQColor(colour);
+  canvas.SetPenColor(c);
+  canvas.SetBrush(c);
 }
 
 double DevicePixels(const TContext& ctx, double units) { return units * ctx.ViewZoom; }
