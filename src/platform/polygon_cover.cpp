@@ -22,6 +22,36 @@ constexpr int MaxPicture = 1 << 20;
 static_assert((MaxPicture + TPolygonCover::MaxExtent + 2) * One < 2147483648.0);
 static_assert((TPolygonCover::MaxExtent + 1) * One * One < 2147483648.0);
 
+// Division rounded down, the remainder kept non-negative, as the rasterizer
+// divides.
+struct TFloorDiv {
+  int Q, R;
+  TFloorDiv(int p, int d) : Q(p / d), R(p % d) {
+    if (R < 0) {
+      --Q;
+      R += d;
+    }
+  }
+};
+
+// The rasterizer's walk across whole units after a first step that left
+// mod: each step p / d rounded down or up, the remainders carried, so that
+// the steps add up exactly.
+class TWalk {
+ public:
+  TWalk(int p, int d, int mod) : Lift_(p, d), D_(d), Mod_(mod - d) {}
+  int Next() {
+    Mod_ += Lift_.R;
+    if (Mod_ < 0) return Lift_.Q;
+    Mod_ -= D_;
+    return Lift_.Q + 1;
+  }
+
+ private:
+  TFloorDiv Lift_;
+  int D_, Mod_;
+};
+
 // A coordinate in the fixed point, rounded as the rasterizer's converter
 // for doubles rounds it.
 int Subpixel(double v) {
@@ -125,21 +155,13 @@ TPolygonCover::TPrepared TPolygonCover::SetBox(double x0, double y0, double x1, 
                                                int h) {
   // Far off the picture nothing is scaled: it could overflow the fixed point.
   if (x1 < -1 || y1 < -1 || x0 > w + 1 || y0 > h + 1) return TPrepared::Nothing;
-  // The pixels holding cells, cut to the picture. Whether it is taken
-  // depends on the picture alone, never on the part of it being painted.
-  int i0 = std::max(0, Subpixel(x0) >> Shift), i1 = std::min(w - 1, Subpixel(x1) >> Shift);
-  int j0 = std::max(0, Subpixel(y0) >> Shift), j1 = std::min(h - 1, Subpixel(y1) >> Shift);
-  if (i0 > i1 || j0 > j1) return TPrepared::Nothing;
-  if (long(i1 - i0 + 1) * long(j1 - j0 + 1) > MaxArea) return TPrepared::Refused;
-  i0 = std::max(i0, ClipX0_);
-  i1 = std::min(i1, ClipX1_);
-  j0 = std::max(j0, ClipY0_);
-  j1 = std::min(j1, ClipY1_);
-  if (i0 > i1 || j0 > j1) return TPrepared::Nothing;
-  BoxX_ = i0;
-  BoxY_ = j0;
-  BoxW_ = i1 - i0 + 1;
-  BoxH_ = j1 - j0 + 1;
+  // The pixels holding cells.
+  const TCoverBox cells{Subpixel(x0) >> Shift, Subpixel(y0) >> Shift, Subpixel(x1) >> Shift, Subpixel(y1) >> Shift};
+  switch (KeepBox(cells, w, h, MaxArea)) {
+    case TFit::Empty: return TPrepared::Nothing;
+    case TFit::TooLarge: return TPrepared::Refused;
+    case TFit::Kept: break;
+  }
   // The buffers only grow, and are left zero by the sweep and the blend.
   const std::size_t area = std::size_t(BoxW_) * std::size_t(BoxH_), rows = std::size_t(BoxH_);
   if (Cells_.size() < area) Cells_.resize(area);
@@ -225,29 +247,15 @@ void TPolygonCover::NoteCells(std::size_t row, int a, int b) {
     incr = -1;
     dx = -dx;
   }
-  int delta = p / dx, mod = p % dx;
-  if (mod < 0) {
-    --delta;
-    mod += dx;
-  }
+  const TFloorDiv start(p, dx);
+  int delta = start.Q;
   put(ex1, delta, (fx1 + first) * delta);
   ex1 += incr;
   y1 += delta;
   if (ex1 != ex2) {
-    p = One * (y2 - y1 + delta);
-    int lift = p / dx, rem = p % dx;
-    if (rem < 0) {
-      --lift;
-      rem += dx;
-    }
-    mod -= dx;
+    TWalk walk(One * (y2 - y1 + delta), dx, start.R);
     while (ex1 != ex2) {
-      delta = lift;
-      mod += rem;
-      if (mod >= 0) {
-        mod -= dx;
-        ++delta;
-      }
+      delta = walk.Next();
       put(ex1, delta, One * delta);
       y1 += delta;
       ex1 += incr;
@@ -277,30 +285,14 @@ void TPolygonCover::Line(int x1, int y1, int x2, int y2) {
     incr = -1;
     dy = -dy;
   }
-  int delta = p / dy, mod = p % dy;
-  if (mod < 0) {
-    --delta;
-    mod += dy;
-  }
-  int xFrom = x1 + delta;
+  const TFloorDiv start(p, dy);
+  int xFrom = x1 + start.Q;
   HLine(ey1, x1, fy1, xFrom, first);
   ey1 += incr;
   if (ey1 != ey2) {
-    p = One * dx;
-    int lift = p / dy, rem = p % dy;
-    if (rem < 0) {
-      --lift;
-      rem += dy;
-    }
-    mod -= dy;
+    TWalk walk(One * dx, dy, start.R);
     while (ey1 != ey2) {
-      delta = lift;
-      mod += rem;
-      if (mod >= 0) {
-        mod -= dy;
-        ++delta;
-      }
-      const int xTo = xFrom + delta;
+      const int xTo = xFrom + walk.Next();
       HLine(ey1, xFrom, One - first, xTo, first);
       xFrom = xTo;
       ey1 += incr;

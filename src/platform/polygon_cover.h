@@ -26,18 +26,8 @@
 #include "platform/agg_renderer.h"
 #include "platform/plain_blend.h"
 
-class TPolygonCover {
+class TPolygonCover : public TCoverArea {
  public:
-  // Only pixels in [x0, x1] x [y0, y1] (inclusive) are reckoned and passed
-  // on, until the next SetClip; what is taken and every pixel's cover stay
-  // as for the whole picture.
-  void SetClip(int x0, int y0, int x1, int y1) {
-    ClipX0_ = x0;
-    ClipY0_ = y0;
-    ClipX1_ = x1;
-    ClipY1_ = y1;
-  }
-
   // Widest and tallest polygon, in pixels, taken: the fixed-point products
   // of its edges stay within an int, and none is long enough for the
   // rasterizer to split it.
@@ -74,22 +64,9 @@ class TPolygonCover {
     int32_t Cover = 0;
     int32_t Area = 0;
   };
-  // A span with a Rows(const TCoverRows&) member takes the whole box at once
-  // and leaves every cover zero; it may read seven bytes past the last row
-  // (the plane has them).
   template <class Span>
   void Emit(Span& span) {
-    if constexpr (requires { span.Rows(std::declval<const TCoverRows&>()); }) {
-      span.Rows(TCoverRows{BoxX_, BoxY_, BoxW_, BoxH_, Pic_.data(), First_.data(), Last_.data()});
-    } else {
-      for (int y = 0; y < BoxH_; ++y) {
-        const int lo = First_[std::size_t(y)], hi = Last_[std::size_t(y)];
-        if (lo > hi) continue;
-        uint8_t* row = &Pic_[std::size_t(y) * std::size_t(BoxW_)];
-        span(BoxX_ + lo, BoxY_ + y, hi - lo + 1, row + lo);
-        std::fill(row + lo, row + hi + 1, uint8_t(0));
-      }
-    }
+    EmitRows(span, TCoverRows{BoxX_, BoxY_, BoxW_, BoxH_, Pic_.data(), First_.data(), Last_.data()});
   }
   TPrepared Prepare(const std::vector<TAggVertex>& contours, int w, int h);
   // The box of kept pixels for a polygon within [x0, x1] x [y0, y1].
@@ -107,10 +84,6 @@ class TPolygonCover {
   void SweepRows();
 
   bool EvenOdd_ = false;
-  // The kept pixels: within the picture, the polygon's cells and the clip.
-  int BoxX_ = 0, BoxY_ = 0, BoxW_ = 0, BoxH_ = 0;
-  int ClipX0_ = 0, ClipY0_ = 0, ClipX1_ = std::numeric_limits<int>::max(),
-      ClipY1_ = std::numeric_limits<int>::max();
   // The cells over the box, and per row the covers of the cells left of it;
   // both zero outside a call.
   std::vector<TCell> Cells_;

@@ -230,21 +230,11 @@ TThinStroker::TPrepared TThinStroker::Prepare(const std::vector<TAggVertex>& pat
 
 TThinStroker::TPrepared TThinStroker::SetBox(double x0, double y0, double x1, double y1, int w,
                                              int h, bool clear) {
-  // Whether it is taken depends on the picture alone, never on the part of
-  // it being painted, so that a part gets the pixels of the whole.
-  int i0 = std::max(0, FloorToInt(x0)), i1 = std::min(w - 1, CeilToInt(x1));
-  int j0 = std::max(0, FloorToInt(y0)), j1 = std::min(h - 1, CeilToInt(y1));
-  if (i0 > i1 || j0 > j1) return TPrepared::Nothing;
-  if (long(i1 - i0 + 1) * long(j1 - j0 + 1) > MaxArea) return TPrepared::Refused;
-  i0 = std::max(i0, ClipX0_);
-  i1 = std::min(i1, ClipX1_);
-  j0 = std::max(j0, ClipY0_);
-  j1 = std::min(j1, ClipY1_);
-  if (i0 > i1 || j0 > j1) return TPrepared::Nothing;
-  BoxX_ = i0;
-  BoxY_ = j0;
-  BoxW_ = i1 - i0 + 1;
-  BoxH_ = j1 - j0 + 1;
+  switch (KeepBox({FloorToInt(x0), FloorToInt(y0), CeilToInt(x1), CeilToInt(y1)}, w, h, MaxArea)) {
+    case TFit::Empty: return TPrepared::Nothing;
+    case TFit::TooLarge: return TPrepared::Refused;
+    case TFit::Kept: break;
+  }
   if (clear) ClearRows();
   return TPrepared::Covered;
 }

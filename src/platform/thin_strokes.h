@@ -27,18 +27,8 @@
 #include "platform/agg_renderer.h"
 #include "platform/plain_blend.h"
 
-class TThinStroker {
+class TThinStroker : public TCoverArea {
  public:
-  // Only pixels in [x0, x1] x [y0, y1] (inclusive) are reckoned and passed
-  // on, until the next SetClip; what is taken and every pixel's cover stay
-  // as for the whole picture.
-  void SetClip(int x0, int y0, int x1, int y1) {
-    ClipX0_ = x0;
-    ClipY0_ = y0;
-    ClipX1_ = x1;
-    ClipY1_ = y1;
-  }
-
   // Widest stroke, in pixels, for which the distance coverage is used.
   static constexpr double MaxWidth = 8.0;
   // Largest box of pixels a stroke may touch: the cover of one stroke stays
@@ -122,23 +112,10 @@ class TThinStroker {
     }
     return true;
   }
-  // A span with a Rows(const TCoverRows&) member takes the whole box at once
-  // and leaves every cover zero; it may read seven bytes past the last row
-  // (the planes have them).
   template <class Span>
   void Emit(Span& span) {
-    if constexpr (requires { span.Rows(std::declval<const TCoverRows&>()); }) {
-      span.Rows(TCoverRows{BoxX_, BoxY_, BoxW_, BoxH_, Pic_.data(), PicMin_.data(), PicMax_.data(),
-                           Gaps_ ? GapMin_.data() : nullptr, Gaps_ ? GapMax_.data() : nullptr});
-    } else {
-      for (int y = 0; y < BoxH_; ++y) {
-        const int lo = PicMin_[std::size_t(y)], hi = PicMax_[std::size_t(y)];
-        if (lo > hi) continue;
-        uint8_t* row = &Pic_[std::size_t(y) * std::size_t(BoxW_)];
-        span(BoxX_ + lo, BoxY_ + y, hi - lo + 1, row + lo);
-        std::fill(row + lo, row + hi + 1, uint8_t(0));
-      }
-    }
+    EmitRows(span, TCoverRows{BoxX_, BoxY_, BoxW_, BoxH_, Pic_.data(), PicMin_.data(), PicMax_.data(),
+                              Gaps_ ? GapMin_.data() : nullptr, Gaps_ ? GapMax_.data() : nullptr});
   }
   // The path's segments into Segs_, with the scanline path's rules for
   // dropped vertices and closes.
@@ -165,10 +142,6 @@ class TThinStroker {
   double R_ = 0;                // half width
   double E_ = 0;                // how far the ends reach beyond a segment
   std::vector<TSegment> Segs_;  // of the path being drawn
-  // The picture's pixels the stroke can touch, within the clip.
-  int BoxX_ = 0, BoxY_ = 0, BoxW_ = 0, BoxH_ = 0;
-  int ClipX0_ = 0, ClipY0_ = 0, ClipX1_ = std::numeric_limits<int>::max(),
-      ClipY1_ = std::numeric_limits<int>::max();
   // The whole path's cover over the box, and one sub-path's from the second
   // on; both zero outside a call.
   std::vector<uint8_t> Pic_, Sub_;
