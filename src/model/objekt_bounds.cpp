@@ -118,10 +118,10 @@ TIntRect PolylineBounds(const TObjekt& p) {
 TIntRect TextBounds(const TContext& ctx, const TObjekt& p) {
   if (p.Strokes.empty()) return {};
   // Each stroke is a record of its own with its own points.
-  auto get = [](const TObjektPtr& q) { return q.get(); };
+  PrefetchStrokeRecords(p);
   TIntRect r{};
   for (std::size_t i = 0; i < p.Strokes.size(); ++i) {
-    PrefetchAhead<4, 2>(p.Strokes, i, get);
+    PrefetchStrokePointsAt(p, i + 2);
     const TIntRect b = ObjektBoundsRect(ctx, *p.Strokes[i]);
     r = i == 0 ? b : Union(r, b);
   }

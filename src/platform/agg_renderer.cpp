@@ -161,6 +161,10 @@ void AddStrokeOf(TRasterizer& ras, Src& src, double width, TAggLineCap cap, TAgg
 
 bool UsableWidth(double w) { return std::isfinite(w) && w > 0; }
 
+agg::filling_rule_e AggRule(TAggFillRule rule) {
+  return rule == TAggFillRule::EvenOdd ? agg::fill_even_odd : agg::fill_non_zero;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- TAggPath
@@ -505,7 +509,7 @@ void TAggRenderer::AddDashedStroke(const TAggPath& path, double width, double da
 void TAggRenderer::Render(TAggRgba colour) {
   TImpl& m = *Impl_;
   if (m.Sync() && m.W > 0 && m.H > 0) {
-    m.Ras.filling_rule(m.Rule == TAggFillRule::EvenOdd ? agg::fill_even_odd : agg::fill_non_zero);
+    m.Ras.filling_rule(AggRule(m.Rule));
     m.RenderWith(m.Ras, colour);
   }
   m.Ras.filling_rule(agg::fill_non_zero);
@@ -527,11 +531,10 @@ void TAggRenderer::FillNow(const TAggPath& path, TAggRgba colour, TAggFillRule r
   // One rectangle is one contour: both rules agree on it.
   if (m.FillThinRect(path, colour)) return;
   OrientedForFill(path.Vertices(), m.FillBuf);
-  const bool evenOdd = rule == TAggFillRule::EvenOdd;
-  if (m.FillPolygon(colour, evenOdd)) return;
+  if (m.FillPolygon(colour, rule == TAggFillRule::EvenOdd)) return;
   TVertexSource src(m.FillBuf);
   m.Now.reset();
-  m.Now.filling_rule(evenOdd ? agg::fill_even_odd : agg::fill_non_zero);
+  m.Now.filling_rule(AggRule(rule));
   m.Now.add_path(src);
   m.RenderWith(m.Now, colour);
   m.Now.reset();

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/agg_renderer.h"
+#include "platform/cover_area.h"
 #include "platform/plain_blend.h"
 
 class TThinStroker : public TCoverArea {

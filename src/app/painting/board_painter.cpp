@@ -234,6 +234,14 @@ TIntRect MirroredNear(const TContext& ctx, const TIntRect& near) {
 
 namespace painting {
 
+namespace {
+
+// The kinds whose shape, not only their bounds, decides whether they reach a
+// part of the view.
+bool ShapeTested(uint8_t kind) { return kind == CIRCLE || kind == TRACK || kind == ZONE; }
+
+}  // namespace
+
 void CollectObjekts(TPaintScene& s, const TPaintJob& job, TObjektList& copies) {
   const TContext& ctx = s.Ctx;
   s.Objekts.clear();
@@ -259,12 +267,11 @@ void CollectObjekts(TPaintScene& s, const TPaintJob& job, TObjektList& copies) {
     if (!RectsMeet(b, job.NearUnselected)) return false;
     // Whatever lies wholly inside reaches it; only the shape of one that
     // pokes in from outside can still miss it.
-    if (RectHolds(job.NearUnselected, b) || !(ringSlack > 0)) return true;
+    if (RectHolds(job.NearUnselected, b) || !(ringSlack > 0) || !ShapeTested(f.Kind)) return true;
     switch (f.Kind) {
       case CIRCLE: return !RingMissesRect(ctx, p, job.NearUnselected, ringSlack);
       case TRACK: return !TrackMissesRect(ctx, p, job.NearUnselected, ringSlack);
-      case ZONE: return !ZoneMissesRect(ctx, p, job.NearUnselected, ringSlack);
-      default: return true;  // no shape test for the others
+      default: return !ZoneMissesRect(ctx, p, job.NearUnselected, ringSlack);
     }
   };
 
@@ -293,9 +300,8 @@ void CollectObjekts(TPaintScene& s, const TPaintJob& job, TObjektList& copies) {
   // need it.
   auto needsShape = [&](size_t k) {
     const size_t i = (*only)[k];
-    const TPaintFacts& f = index->Facts(i);
-    if (f.Kind != CIRCLE && f.Kind != TRACK && f.Kind != ZONE) return false;
-    return job.UseNearUnselected && !RectHolds(job.NearUnselected, index->Bounds(i));
+    return ShapeTested(index->Facts(i).Kind) && job.UseNearUnselected &&
+           !RectHolds(job.NearUnselected, index->Bounds(i));
   };
   const bool ahead = only && index && !(mirrored && aa);
   for (size_t k = 0; k < count; ++k) {

@@ -43,6 +43,8 @@ TAggPath Circle(double x, double y, double r) {
 // would have to join: then the renderer's immediate calls draw it.
 bool AtOnce(const TAggState& s) { return s.AggImmediateRender && !s.Renderer.HasShapes(); }
 
+TAggFillRule FillRule(bool evenOdd) { return evenOdd ? TAggFillRule::EvenOdd : TAggFillRule::NonZero; }
+
 // Renders at once without touching a pass being accumulated.
 void FillDiscNow(TAggState& s, double x, double y, double r, TAggColor c) {
   s.Renderer.FillCircleNow(x, y, r, c);
@@ -153,8 +155,7 @@ void FillPath(const TContext& ctx, const TAggPath& path, TColor colour, bool eve
   TAggState* s = ctx.Agg;
   if (!s) return;
   if (AtOnce(*s)) {
-    s->Renderer.FillNow(path, MakeAggColor(ctx, colour, 255),
-                        evenOdd ? TAggFillRule::EvenOdd : TAggFillRule::NonZero);
+    s->Renderer.FillNow(path, MakeAggColor(ctx, colour, 255), FillRule(evenOdd));
     return;
   }
   s->Renderer.AddFill(path);
@@ -170,11 +171,11 @@ bool FillPathFaded(const TContext& ctx, const TAggPath& path, TColor colour, dou
   TAggColor c = MakeAggColor(ctx, colour, 255);
   const double k = std::isfinite(opacity) ? std::clamp(opacity, 0.0, 1.0) : 0.0;
   c.A = uint8_t(RoundHalfEven(c.A * k));
-  if (!s->Renderer.HasShapes()) {
+  if (AtOnce(*s)) {
     // Alone in the rasterizer it is the same as a fill at once, which takes
     // a rectangle (a greeked text) or a small polygon (a zone's faded
     // hatch) without the scanline rasterizer.
-    s->Renderer.FillNow(path, c, evenOdd ? TAggFillRule::EvenOdd : TAggFillRule::NonZero);
+    s->Renderer.FillNow(path, c, FillRule(evenOdd));
     return true;
   }
   s->Renderer.AddFill(path);
