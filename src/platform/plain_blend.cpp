@@ -154,6 +154,58 @@ __attribute__((target("avx2"))) inline __m256i LerpLanes8(__m256i p16, __m256i q
   return _mm256_xor_si256(_mm256_add_epi16(pp, _mm256_mulhi_epu16(t, _mm256_set1_epi16(257))), flip);
 }
 
+// One colour's constants for groups of eight, and the last group's memo (as
+// TQuadMemo).
+struct TOcts {
+  __m256i Q16, Solid, MemoIn, MemoOut;
+  uint64_t MemoEight;
+  int16_t A;
+  bool Opaque;
+};
+
+__attribute__((target("avx2"))) inline TOcts MakeOcts(TAggRgba c, uint32_t solidPixel) {
+  return {_mm256_set_epi16(255, c.R, c.G, c.B, 255, c.R, c.G, c.B, 255, c.R, c.G, c.B, 255, c.R, c.G, c.B),
+          _mm256_set1_epi32(int(solidPixel)), _mm256_setzero_si256(), _mm256_setzero_si256(), 0, int16_t(c.A),
+          c.A == 255};
+}
+
+// Eight pixels at at by the covers in eight (one byte each, not all zero).
+// False, doing nothing, when one of the pixels is not opaque.
+__attribute__((target("avx2"), always_inline)) inline bool BlendEight(uint8_t* at, uint64_t eight, TOcts& o) {
+  if (eight == ~uint64_t(0) && o.Opaque) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), o.Solid);
+    return true;
+  }
+  const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  if (eight == o.MemoEight && unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(px, o.MemoIn))) == 0xFFFFFFFFu) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), o.MemoOut);
+    return true;
+  }
+  const __m256i zero = _mm256_setzero_si256();
+  if ((unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(px, _mm256_set1_epi8(-1)))) & 0x88888888u) != 0x88888888u) {
+    return false;
+  }
+  // Each pixel's alpha over its four channels; the unpacks work within the
+  // halves of the register, so the first half holds pixels 0, 1 and 4, 5,
+  // the second 2, 3 and 6, 7.
+  __m128i a = _mm_cvtepu8_epi16(_mm_cvtsi64_si128(int64_t(eight)));
+  if (!o.Opaque) {
+    a = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(a, _mm_set1_epi16(o.A)), _mm_set1_epi16(128)),
+                        _mm_set1_epi16(257));
+  }
+  const __m128i lo = _mm_unpacklo_epi16(a, a), hi = _mm_unpackhi_epi16(a, a);
+  const __m256i first = _mm256_set_m128i(_mm_unpacklo_epi32(hi, hi), _mm_unpacklo_epi32(lo, lo));
+  const __m256i last = _mm256_set_m128i(_mm_unpackhi_epi32(hi, hi), _mm_unpackhi_epi32(lo, lo));
+  const __m256i r1 = LerpLanes8(_mm256_unpacklo_epi8(px, zero), o.Q16, first);
+  const __m256i r2 = LerpLanes8(_mm256_unpackhi_epi8(px, zero), o.Q16, last);
+  const __m256i out = _mm256_packus_epi16(r1, r2);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), out);
+  o.MemoIn = px;
+  o.MemoOut = out;
+  o.MemoEight = eight;
+  return true;
+}
+
 // Eight pixels at a time where the processor has them: groups of eight whole
 // covers from i on while i + 8 <= n and the row has room. Returns where it
 // stopped; pixels it cannot take (not opaque) are left to the caller's
@@ -161,53 +213,102 @@ __attribute__((target("avx2"))) inline __m256i LerpLanes8(__m256i p16, __m256i q
 template <bool Take>
 __attribute__((target("avx2"))) int RunWide(uint8_t* p, uint8_t* covers, int i, int n, int room,
                                             TAggRgba c, uint32_t solidPixel) {
-  const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi8(-1);
-  const __m256i q16 = _mm256_set_epi16(255, c.R, c.G, c.B, 255, c.R, c.G, c.B, 255, c.R, c.G, c.B, 255,
-                                       c.R, c.G, c.B);
-  const __m256i solid = _mm256_set1_epi32(int(solidPixel));
-  const bool opaque = c.A == 255;
-  // As TQuadMemo, for eight.
-  __m256i memoIn = zero, memoOut = zero;
-  uint64_t memoEight = 0;
-
+  TOcts o = MakeOcts(c, solidPixel);
   for (; i + 8 <= n && i + 8 <= room; i += 8) {
     uint64_t eight;
     std::memcpy(&eight, covers + i, 8);
     if (eight == 0) continue;
-    uint8_t* at = p + i * 4;
-    if (eight == ~uint64_t(0) && opaque) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), solid);
-      if (Take) std::memset(covers + i, 0, 8);
-      continue;
-    }
-    const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-    if (eight == memoEight && unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(px, memoIn))) == 0xFFFFFFFFu) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), memoOut);
-      if (Take) std::memset(covers + i, 0, 8);
-      continue;
-    }
-    if ((unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(px, ones))) & 0x88888888u) != 0x88888888u) break;
+    if (!BlendEight(p + i * 4, eight, o)) break;
     if (Take) std::memset(covers + i, 0, 8);
-    // Each pixel's alpha over its four channels; the unpacks work within the
-    // halves of the register, so the first half holds pixels 0, 1 and 4, 5,
-    // the second 2, 3 and 6, 7.
-    __m128i a = _mm_cvtepu8_epi16(_mm_cvtsi64_si128(int64_t(eight)));
-    if (!opaque) {
-      a = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(a, _mm_set1_epi16(c.A)), _mm_set1_epi16(128)),
-                          _mm_set1_epi16(257));
-    }
-    const __m128i lo = _mm_unpacklo_epi16(a, a), hi = _mm_unpackhi_epi16(a, a);
-    const __m256i first = _mm256_set_m128i(_mm_unpacklo_epi32(hi, hi), _mm_unpacklo_epi32(lo, lo));
-    const __m256i last = _mm256_set_m128i(_mm_unpackhi_epi32(hi, hi), _mm_unpackhi_epi32(lo, lo));
-    const __m256i r1 = LerpLanes8(_mm256_unpacklo_epi8(px, zero), q16, first);
-    const __m256i r2 = LerpLanes8(_mm256_unpackhi_epi8(px, zero), q16, last);
-    const __m256i out = _mm256_packus_epi16(r1, r2);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), out);
-    memoIn = px;
-    memoOut = out;
-    memoEight = eight;
   }
   return i;
+}
+
+// The covers of up to eight pixels of a cover row, n of them (1..8), taken:
+// those past n are someone else's and kept.
+inline uint64_t TakeEight(uint8_t* covers, int n) {
+  uint64_t word;
+  std::memcpy(&word, covers, 8);
+  const uint64_t keep = n == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * n)) - 1;
+  const uint64_t eight = word & keep;
+  word &= ~keep;
+  std::memcpy(covers, &word, 8);
+  return eight;
+}
+
+// The rows of a cover box where eight pixels go at a time. A narrow row (a
+// track down the picture, a side of a ring) is one group of eight.
+__attribute__((target("avx2"), always_inline)) inline void TakeRowPartWide(const TPlainBlend& blend, uint8_t* bits,
+                                                                         std::ptrdiff_t stride, int w,
+                                                                         const TCoverRows& rows, int y, int lo, int hi,
+                                                                         TOcts& o) {
+  uint8_t* covers = rows.Covers + std::ptrdiff_t(y) * rows.W + lo;
+  const int x = rows.X + lo, n = hi - lo + 1;
+  uint8_t* p = bits + std::ptrdiff_t(rows.Y + y) * stride + std::ptrdiff_t(x) * 4;
+  if (n <= 8 && w - x >= 8) {
+    uint64_t eight;
+    std::memcpy(&eight, covers, 8);
+    if (n < 8) eight &= (uint64_t(1) << (8 * n)) - 1;
+    if (eight == 0) return;
+    if (BlendEight(p, eight, o)) {
+      TakeEight(covers, n);
+      return;
+    }
+  }
+  blend.TakeSpan(p, covers, n, w - x);
+}
+
+// Only plain values cross into the functions built for the wider registers:
+// a vector argument would change the calling convention.
+__attribute__((target("avx2"))) void TakeRowsWide(const TPlainBlend& blend, TAggRgba c, uint32_t solidPixel,
+                                                  uint8_t* bits, std::ptrdiff_t stride, int w, const TCoverRows& rows) {
+  TOcts o = MakeOcts(c, solidPixel);
+  for (int y = 0; y < rows.H; ++y) {
+    const int lo = rows.First[y], hi = rows.Last[y];
+    if (lo > hi) continue;
+    const bool gap = rows.GapFirst && rows.GapFirst[y] <= rows.GapLast[y];
+    if (!gap) {
+      TakeRowPartWide(blend, bits, stride, w, rows, y, lo, hi, o);
+      continue;
+    }
+    if (lo < rows.GapFirst[y]) TakeRowPartWide(blend, bits, stride, w, rows, y, lo, std::min(hi, rows.GapFirst[y] - 1), o);
+    if (hi > rows.GapLast[y]) TakeRowPartWide(blend, bits, stride, w, rows, y, std::max(lo, rows.GapLast[y] + 1), hi, o);
+  }
+}
+
+// Separable covers eight at a time: int(min(Col[i] 255 k, 255) + 0.5) as the
+// four-at-a-time reckoning gives them, packed to bytes.
+__attribute__((target("avx2"), always_inline)) inline uint64_t EightCovers(const float* col, __m256 scale) {
+  const __m256 c = _mm256_add_ps(_mm256_min_ps(_mm256_mul_ps(_mm256_loadu_ps(col), scale), _mm256_set1_ps(255.0f)),
+                                 _mm256_set1_ps(0.5f));
+  const __m256i ci = _mm256_cvttps_epi32(c);
+  const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(ci), _mm256_extracti128_si256(ci, 1));
+  return uint64_t(_mm_cvtsi128_si64(_mm_packus_epi16(words, _mm_setzero_si128())));
+}
+
+// TakeSeparable where eight pixels go at a time; false, having done
+// nothing, for a box whose groups of eight do not fit the row.
+__attribute__((target("avx2"))) bool TakeSeparableWide(TAggRgba c, uint32_t solidPixel, uint8_t* bits,
+                                                       std::ptrdiff_t stride, int w, const TSeparableCovers& sc) {
+  const int room = w - sc.X;
+  // Whole groups of eight only (the factors past W are zeros).
+  if (room < (sc.W + 7) / 8 * 8) return false;
+  TOcts o = MakeOcts(c, solidPixel);
+  for (int j = 0; j < sc.H; ++j) {
+    const float k = sc.Row[j];
+    if (!(k > 0)) continue;
+    const __m256 scale = _mm256_set1_ps(255.0f * k);
+    uint8_t* p = bits + std::ptrdiff_t(sc.Y + j) * stride + std::ptrdiff_t(sc.X) * 4;
+    for (int i = 0; i < sc.W; i += 8) {
+      const uint64_t eight = EightCovers(sc.Col + i, scale);
+      if (eight == 0 || BlendEight(p + i * 4, eight, o)) continue;
+      for (int q = 0; q < 8 && i + q < sc.W; ++q) {
+        const uint8_t cover = uint8_t(eight >> (8 * q));
+        if (cover) BlendPixel(p + (i + q) * 4, c, cover);
+      }
+    }
+  }
+  return true;
 }
 
 #endif
@@ -255,6 +356,10 @@ void TPlainBlend::Run(uint8_t* p, uint8_t* covers, int n, int room) const {
 
 void TPlainBlend::TakeRows(uint8_t* bits, std::ptrdiff_t stride, int w, const TCoverRows& rows) const {
 #if defined(KORVANE_BLEND_SIMD)
+  if (Wide_) {
+    TakeRowsWide(*this, C_, Solid_, bits, stride, w, rows);
+    return;
+  }
   TQuads quads(C_, Solid_);
 #endif
   // Columns lo .. hi of row y; inlined (the quads stay in registers).
@@ -266,12 +371,7 @@ void TPlainBlend::TakeRows(uint8_t* bits, std::ptrdiff_t stride, int w, const TC
     // A narrow shape (a track down the picture, a side of a ring) is one or
     // two groups of four a row.
     if (n <= 8 && w - x >= 8) {
-      uint64_t word;
-      std::memcpy(&word, covers, 8);
-      const uint64_t keep = n == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * n)) - 1;
-      const uint64_t eight = word & keep;
-      word &= ~keep;
-      std::memcpy(covers, &word, 8);
+      const uint64_t eight = TakeEight(covers, n);
       quads.Blend(p, uint32_t(eight), 4);
       quads.Blend(p + 16, uint32_t(eight >> 32), 4);
       return;
@@ -296,6 +396,7 @@ void TPlainBlend::TakeSeparable(uint8_t* bits, std::ptrdiff_t stride, int w, con
   const TAggRgba c = C_;
   const int room = w - sc.X;
 #if defined(KORVANE_BLEND_SIMD)
+  if (Wide_ && TakeSeparableWide(c, Solid_, bits, stride, w, sc)) return;
   TQuads quads(c, Solid_);
   const __m128 top = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
   // Covers of four pixels from their column factors and the row's 255 k.

@@ -61,7 +61,7 @@ class TBoardView {
   const QImage& Frame() const { return Frame_; }
 
   // Side of the paint box's tiles, pixels.
-  static constexpr int TilePx = 256;
+  static constexpr int TilePx = 512;
 
   // CaptureView: the copy of the visible view that overlays compose over,
   // made from the frame when first asked for after a paint and kept until

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/painting/ground_planes.h"
 #include "model/objekt_geometry.h"
@@ -18,6 +19,13 @@ class BoardViewTest : public TPaintFixture {
   // Tracks on every layer with clearances, pads with thermals into the C2
   // plane, zones, an arc, a text and one selected track (handles): something
   // that crosses the edges of the view and of its tiles everywhere.
+  // The scroll position that puts a corner of four tiles at frame pixel
+  // (39, 123).
+  void PutTileCornerAt39And123() {
+    ctx.ViewZoom = 0.0023;
+    ctx.MainScrollPos = {TBoardView::TilePx - 39, TBoardView::TilePx - 123};
+  }
+
   void AddMixedBoard() {
     ctx.AutoGroundPlane[LayerC2] = true;
     ctx.ActiveLayer = LayerC2;
@@ -218,9 +226,7 @@ TEST_F(BoardViewTest, GridRunsOnAcrossTheTiles) {
 
 TEST_F(BoardViewTest, DirtyRepaintAcrossTileCornersEqualsFullPaint) {
   AddMixedBoard();
-  ctx.ViewZoom = 0.0023;
-  ctx.MainScrollPos = {217, 133};
-  // The tiles' corners lie at frame pixels (39 + 256 i, 123 + 256 j).
+  PutTileCornerAt39And123();
   const QRect rects[] = {QRect(29, 113, 20, 20), QRect(38, 0, 2, 250), QRect(0, 122, 400, 2),
                          QRect(290, 100, 10, 40)};
   for (const TPainterCase& pc : BothPainters) {
@@ -306,10 +312,13 @@ TEST_F(BoardViewTest, RepaintsInsideAndOutsideALargeRingEqualFullPaint) {
 // and in the mirrored photo view (which always asks the cache).
 TEST_F(BoardViewTest, RepaintOfManyTilesAfterAMoveEqualsTileByTile) {
   AddMixedBoard();
-  ctx.ViewZoom = 0.0023;
-  ctx.MainScrollPos = {217, 133};
-  // The tiles' corners lie at frame pixels (39 + 256 i, 123 + 256 j).
-  const int xs[] = {0, 39, 295, ViewW}, ys[] = {0, 123, ViewH};
+  PutTileCornerAt39And123();
+  // The tiles' edges within the frame.
+  std::vector<int> xs{0}, ys{0};
+  for (int x = 39; x < ViewW; x += TBoardView::TilePx) xs.push_back(x);
+  for (int y = 123; y < ViewH; y += TBoardView::TilePx) ys.push_back(y);
+  xs.push_back(ViewW);
+  ys.push_back(ViewH);
   // A pad well inside the view, to be moved by a few pixels.
   view.Paint(ctx, options, &board);
   TObjekt* pad = nullptr;
@@ -331,8 +340,8 @@ TEST_F(BoardViewTest, RepaintOfManyTilesAfterAMoveEqualsTileByTile) {
       view.ObjektChanged(ctx, &moved);
       view.PaintRect(ctx, options, &board, view.Frame().rect());
       const QImage whole = view.Frame().copy();
-      for (int j = 0; j < 2; ++j)
-        for (int i = 0; i < 3; ++i) view.PaintRect(ctx, options, &board, QRect(QPoint(xs[i], ys[j]), QPoint(xs[i + 1] - 1, ys[j + 1] - 1)));
+      for (std::size_t j = 0; j + 1 < ys.size(); ++j)
+        for (std::size_t i = 0; i + 1 < xs.size(); ++i) view.PaintRect(ctx, options, &board, QRect(QPoint(xs[i], ys[j]), QPoint(xs[i + 1] - 1, ys[j + 1] - 1)));
       EXPECT_TRUE(view.Frame() == whole);
       EXPECT_EQ(DifferFromFullPaint(), 0);
       MoveObjekt(moved, -5000, 3000);
