@@ -133,6 +133,18 @@ TIntRect TextBounds(const TContext& ctx, const TObjekt& p) {
 TIntRect PointsBounds(const TObjekt& p) {
   // A single vertex (a track dot) still has a place on the board.
   if (p.Points.empty()) return {};
+  // Rounding keeps the order of values, so the extremes are rounded alone;
+  // a NaN, which rounds to 0 and has no order, takes the way point by point.
+  float x0 = p.Points[0].X, x1 = x0, y0 = p.Points[0].Y, y1 = y0;
+  bool nan = false;
+  for (const auto& q : p.Points) {
+    nan = nan || q.X != q.X || q.Y != q.Y;
+    x0 = std::min(x0, q.X);
+    x1 = std::max(x1, q.X);
+    y0 = std::min(y0, q.Y);
+    y1 = std::max(y1, q.Y);
+  }
+  if (!nan) return {RoundHalfEven(x0), RoundHalfEven(y0), RoundHalfEven(x1), RoundHalfEven(y1)};
   TIntRect r;
   r.Left = r.Top = std::numeric_limits<int32_t>::max();
   r.Right = r.Bottom = std::numeric_limits<int32_t>::min();

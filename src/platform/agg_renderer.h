@@ -62,6 +62,21 @@ class TAggPath {
     Vertices_.push_back({x, y, HasCurrent_ ? TAggCmd::LineTo : TAggCmd::MoveTo});
     HasCurrent_ = true;
   }
+  // LineTo each of n points, point i at xy(i) (a pair of x and y), the
+  // vertices written in one go.
+  template <class XY>
+  void LinesTo(std::size_t n, XY&& xy) {
+    if (n == 0) return;
+    const auto [x, y] = xy(std::size_t(0));
+    LineTo(x, y);
+    const std::size_t base = Vertices_.size();
+    Vertices_.resize(base + n - 1);
+    TAggVertex* out = Vertices_.data() + base;
+    for (std::size_t i = 1; i < n; ++i) {
+      const auto [xi, yi] = xy(i);
+      out[i - 1] = {xi, yi, TAggCmd::LineTo};
+    }
+  }
   // Circular arc around (cx, cy) from startDeg, sweeping sweepDeg. Angles are
   // counter-clockwise as seen on the screen, 0 pointing right (+x) and 90
   // pointing up (-y in device pixels): the point at angle a is

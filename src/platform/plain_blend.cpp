@@ -236,26 +236,28 @@ inline uint64_t TakeEight(uint8_t* covers, int n) {
   return eight;
 }
 
-// The rows of a cover box where eight pixels go at a time. A narrow row (a
-// track down the picture, a side of a ring) is one group of eight.
+// The rows of a cover box where eight pixels go at a time, the last group
+// of a row masked to the row; a narrow row (a track down the picture, a
+// side of a ring) is one group. Pixels not opaque, and the end of a picture
+// too narrow for a group, go the way of any span.
 __attribute__((target("avx2"), always_inline)) inline void TakeRowPartWide(const TPlainBlend& blend, uint8_t* bits,
                                                                          std::ptrdiff_t stride, int w,
                                                                          const TCoverRows& rows, int y, int lo, int hi,
                                                                          TOcts& o) {
   uint8_t* covers = rows.Covers + std::ptrdiff_t(y) * rows.W + lo;
-  const int x = rows.X + lo, n = hi - lo + 1;
+  const int x = rows.X + lo, n = hi - lo + 1, room = w - x;
   uint8_t* p = bits + std::ptrdiff_t(rows.Y + y) * stride + std::ptrdiff_t(x) * 4;
-  if (n <= 8 && w - x >= 8) {
+  int i = 0;
+  for (; i < n && i + 8 <= room; i += 8) {
+    const int m = std::min(8, n - i);
     uint64_t eight;
-    std::memcpy(&eight, covers, 8);
-    if (n < 8) eight &= (uint64_t(1) << (8 * n)) - 1;
-    if (eight == 0) return;
-    if (BlendEight(p, eight, o)) {
-      TakeEight(covers, n);
-      return;
-    }
+    std::memcpy(&eight, covers + i, 8);
+    if (m < 8) eight &= (uint64_t(1) << (8 * m)) - 1;
+    if (eight == 0) continue;
+    if (!BlendEight(p + i * 4, eight, o)) break;
+    TakeEight(covers + i, m);
   }
-  blend.TakeSpan(p, covers, n, w - x);
+  if (i < n) blend.TakeSpan(p + i * 4, covers + i, n - i, room - i);
 }
 
 // Only plain values cross into the functions built for the wider registers:

@@ -86,6 +86,28 @@ inline void MaxStore4(uint8_t* out, __m128i ci) {
   }
 }
 
+// Eight zeros after the n values of v (which has room for them).
+void ZerosAfter(float* v, std::size_t n) {
+#if defined(__SSE2__)
+  _mm_storeu_ps(v + n, _mm_setzero_ps());
+  _mm_storeu_ps(v + n + 4, _mm_setzero_ps());
+#else
+  std::fill(v + n, v + n + 8, 0.0f);
+#endif
+}
+
+// v[0 .. n) := 1, and the zeros after; four at a time, the group past n
+// overwritten by the zeros.
+void FillOnes(float* v, std::size_t n) {
+#if defined(__SSE2__)
+  const __m128 one = _mm_set1_ps(1.0f);
+  for (std::size_t i = 0; i < n; i += 4) _mm_storeu_ps(v + i, one);
+#else
+  std::fill(v, v + n, 1.0f);
+#endif
+  ZerosAfter(v, n);
+}
+
 // Length of [c - 0.5, c + 0.5] within [lo, hi].
 double Overlap(double c, double lo, double hi) {
   return std::max(0.0, std::min(c + 0.5, hi) - std::max(c - 0.5, lo));
@@ -374,24 +396,24 @@ bool TThinStroker::AxisOverlaps(const TSegment& g, TAxis& axis) {
   // fraction of a pixel. Seven zeros after each for the rows of four or
   // eight. The buffers only grow.
   const std::size_t alongN = std::size_t(a1 - a0 + 1), acrossN = std::size_t(c1 - c0 + 1);
-  if (Along_.size() < alongN + 7) Along_.resize(alongN + 7);
-  if (Across_.size() < acrossN + 7) Across_.resize(acrossN + 7);
+  if (Along_.size() < alongN + 8) Along_.resize(alongN + 8);
+  if (Across_.size() < acrossN + 8) Across_.resize(acrossN + 8);
   float* along = Along_.data();
   // Pixels wholly between the ends are 1; only the few at each end need
   // their overlap.
   const double lo = -e, hi = p1 - p0 + e;
   const int full0 = std::max(a0, CeilToInt(p0 - e)), full1 = std::min(a1, FloorToInt(p1 + e) - 1);
   if (full0 <= full1) {
+    FillOnes(along, alongN);
     for (int i = a0; i < full0; ++i) along[i - a0] = float(Overlap(i + 0.5 - p0, lo, hi));
-    std::fill(along + (full0 - a0), along + (full1 - a0 + 1), 1.0f);
     for (int i = full1 + 1; i <= a1; ++i) along[i - a0] = float(Overlap(i + 0.5 - p0, lo, hi));
   } else {
     for (int i = a0; i <= a1; ++i) along[i - a0] = float(Overlap(i + 0.5 - p0, lo, hi));
+    ZerosAfter(along, alongN);
   }
-  std::fill(along + alongN, along + alongN + 7, 0.0f);
   float* acrossOf = Across_.data();
   for (int i = c0; i <= c1; ++i) acrossOf[i - c0] = float(Overlap(i + 0.5 - c, -r, r));
-  std::fill(acrossOf + acrossN, acrossOf + acrossN + 7, 0.0f);
+  ZerosAfter(acrossOf, acrossN);
   return true;
 }
 

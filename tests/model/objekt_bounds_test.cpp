@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -119,6 +120,17 @@ TEST(PointsBounds, RoundedPointsAndDegenerateLists) {
   // A one-point track (a dot) keeps its place rather than jumping to the origin.
   AppendPoint(*p, Pt(7.6, -3.2));
   EXPECT_EQ(PointsBounds(*p), (TIntRect{8, -3, 8, -3}));
+  // A damaged point with no value counts as the origin, wherever it lies in
+  // the list; one beyond every coordinate saturates.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (std::size_t at = 0; at < 3; ++at) {
+    std::vector<TFloatPoint> pts{Pt(7.6, -3.2), Pt(12.4, -9.5)};
+    pts.insert(pts.begin() + std::ptrdiff_t(at), TFloatPoint{nan, 5.0f});
+    p->Points = pts;
+    EXPECT_EQ(PointsBounds(*p), (TIntRect{0, -10, 12, 5})) << at;
+  }
+  p->Points = {Pt(1, 1), TFloatPoint{std::numeric_limits<float>::infinity(), -3e38f}};
+  EXPECT_EQ(PointsBounds(*p), (TIntRect{1, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), 1}));
 }
 
 TEST(NormalizeBoundsRect, OrdersBothAxes) {

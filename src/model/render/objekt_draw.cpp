@@ -1,6 +1,7 @@
 #include "model/render/objekt_draw.h"
 
 #include <QStringDecoder>
+#include <utility>
 
 #include "model/render/objekt_draw_detail.h"
 #include "model/world_mapping.h"
@@ -106,8 +107,12 @@ void DevicePathInto(const TContext& ctx, std::span<const TFloatPoint> points, bo
   path.Clear();
   // One more for the close, and one for the dot of a zero-length track.
   path.Reserve(points.size() + 2);
-  for (const TFloatPoint& pt : points)
-    path.LineTo(WorldToScreenX(ctx, pt.X), WorldToScreenY(ctx, pt.Y));
+  // WorldToScreenX and Y, the offset looked up once.
+  const double z = ctx.ViewZoom;
+  const TIntPoint o = ScreenModeOffset(ctx);
+  path.LinesTo(points.size(), [&](std::size_t i) {
+    return std::pair<double, double>{double(points[i].X) * z - o.X, -double(points[i].Y) * z - o.Y};
+  });
   if (close && !points.empty()) path.ClosePolygon();
 }
 
