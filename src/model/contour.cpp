@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
 
 #include "model/geometry.h"
 #include "model/objekt_geometry.h"
@@ -41,7 +42,7 @@ void AppendPart(TContourParts& parts, TContourPart&& part) {
 
 // Eight points: each corner of a four-corner outline cut back by `cut` along
 // both of its edges.
-TContourPart ChamferedCorners(const std::vector<TFloatPoint>& c, double cut) {
+TContourPart ChamferedCorners(std::span<const TFloatPoint> c, double cut) {
   TContourPart part;
   part.reserve(8);
   for (std::size_t i = 0; i < 4; ++i) {
@@ -56,7 +57,7 @@ TContourPart ChamferedCorners(const std::vector<TFloatPoint>& c, double cut) {
   return part;
 }
 
-TContourPart PointsPart(const std::vector<TFloatPoint>& points) {
+TContourPart PointsPart(std::span<const TFloatPoint> points) {
   TContourPart part;
   part.reserve(points.size());
   for (const TFloatPoint& v : points) Append(part, RoundedPoint(v));
@@ -106,7 +107,7 @@ void SmdParts(const TContext& ctx, const TObjekt& p, TContourParts& parts) {
     AppendPart(parts, ChamferedCorners(p.Points, ctx.DrcCornerCut));
     return;
   }
-  AppendPart(parts, PointsPart({p.Points.begin(), p.Points.begin() + 4}));
+  AppendPart(parts, PointsPart(std::span<const TFloatPoint>(p.Points).first(4)));
 }
 
 void TrackParts(const TObjekt& p, TContourParts& parts) {

@@ -72,7 +72,7 @@ TFloatPoint RotatePoint(TFloatPoint p, TFloatPoint centre, double angle) {
   return Turn(p.X, p.Y, centre.X, centre.Y, SinCosDeg(angle));
 }
 
-void RotatePoints(std::vector<TFloatPoint>& list, TFloatPoint centre, double angle) {
+void RotatePoints(std::span<TFloatPoint> list, TFloatPoint centre, double angle) {
   const TSinCos t = SinCosDeg(angle);
   for (TFloatPoint& p : list) p = Turn(p.X, p.Y, centre.X, centre.Y, t);
 }

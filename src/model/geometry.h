@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ TFloatPoint PixelCenter(TFloatPoint p);
 
 // Counter-clockwise by angle degrees about centre.
 TFloatPoint RotatePoint(TFloatPoint p, TFloatPoint centre, double angle);
-void RotatePoints(std::vector<TFloatPoint>& list, TFloatPoint centre, double angle);
+void RotatePoints(std::span<TFloatPoint> list, TFloatPoint centre, double angle);
 
 // Radians in [0, 2pi), clockwise from +x (y up); the axis directions are exact.
 double PointAngle(TFloatPoint a, TFloatPoint b);

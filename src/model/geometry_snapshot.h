@@ -25,7 +25,7 @@ class TGeometrySnapshot {
     TFloatPoint Size{};
     int32_t Width = 0;
     int32_t DrcEnlargement = 0;
-    std::vector<TFloatPoint> Points;
+    TPointList Points;
   };
   std::vector<TEntry> entries_;
 };

@@ -24,8 +24,9 @@ namespace {
 #endif
 
 #if !defined(KORVANE_HEAP_RECORDS) && defined(__linux__)
-// Memory for the record pool in regions of whole large pages, handed out in
-// order and never given back (the pool keeps freed records for reuse).
+// Memory for the record and point pools in regions of whole large pages,
+// handed out in order and never given back (the pools keep what is freed
+// for reuse).
 class TLargePageArena final : public std::pmr::memory_resource {
  public:
   static constexpr std::size_t Large = std::size_t(2) << 20;
@@ -56,15 +57,50 @@ class TLargePageArena final : public std::pmr::memory_resource {
   std::size_t size_ = 0, used_ = 0;
 };
 
-// Never destroyed: records may outlive every other static.
+// Never destroyed: records and point lists may outlive every other static.
+TLargePageArena& Arena() {
+  static auto* arena = new TLargePageArena;
+  return *arena;
+}
+
 std::pmr::memory_resource& RecordPool() {
-  static auto* pool = new std::pmr::synchronized_pool_resource(
-      std::pmr::pool_options{0, sizeof(TObjekt)}, new TLargePageArena);
+  static auto* pool = new std::pmr::synchronized_pool_resource(std::pmr::pool_options{0, sizeof(TObjekt)}, &Arena());
+  return *pool;
+}
+
+// Lists longer than this (a big zone's outline) come from the heap, which
+// gives their memory back when they shrink or go.
+constexpr std::size_t MaxPooledPoints = 4096;
+
+std::pmr::memory_resource& PointPool() {
+  static auto* pool = new std::pmr::synchronized_pool_resource(std::pmr::pool_options{0, MaxPooledPoints}, &Arena());
   return *pool;
 }
 #endif
 
 }  // namespace
+
+void* AllocatePoints(std::size_t bytes) {
+#if defined(KORVANE_HEAP_RECORDS) || !defined(__linux__)
+  return ::operator new(bytes);
+#else
+  if (bytes > MaxPooledPoints) return ::operator new(bytes);
+  return PointPool().allocate(bytes, alignof(TFloatPoint));
+#endif
+}
+
+void FreePoints(void* p, std::size_t bytes) noexcept {
+#if defined(KORVANE_HEAP_RECORDS) || !defined(__linux__)
+  (void)bytes;
+  ::operator delete(p);
+#else
+  if (bytes > MaxPooledPoints) {
+    ::operator delete(p, bytes);
+    return;
+  }
+  PointPool().deallocate(p, bytes, alignof(TFloatPoint));
+#endif
+}
 
 void* TObjekt::operator new(std::size_t size) {
 #if defined(KORVANE_HEAP_RECORDS) || !defined(__linux__)
@@ -86,8 +122,8 @@ void TObjekt::operator delete(void* p, std::size_t size) noexcept {
 namespace {
 
 // clear() keeps the capacity; freeing a record's lists means giving it back.
-template <typename T>
-void ReleaseList(std::vector<T>& list) {
+template <typename List>
+void ReleaseList(List& list) {
   list.clear();
   list.shrink_to_fit();
 }

@@ -40,6 +40,22 @@ inline constexpr int32_t DefaultSmdSpokes = 0x55;
 // Size of the record head in the project file.
 inline constexpr int ObjektHeadSize = 77;
 
+// Point lists are kept beside the records, from pools of their own on the
+// same large pages (see TObjekt::operator new).
+void* AllocatePoints(std::size_t bytes);
+void FreePoints(void* p, std::size_t bytes) noexcept;
+template <class T>
+struct TPointAllocator {
+  using value_type = T;
+  TPointAllocator() = default;
+  template <class U>
+  TPointAllocator(const TPointAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) { return static_cast<T*>(AllocatePoints(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { FreePoints(p, n * sizeof(T)); }
+  friend bool operator==(const TPointAllocator&, const TPointAllocator&) { return true; }
+};
+using TPointList = std::vector<TFloatPoint, TPointAllocator<TFloatPoint>>;
+
 struct TObjekt;
 using TObjektPtr = std::unique_ptr<TObjekt>;
 // An owning, ordered object list: drawing and file order. Addresses stay put.
@@ -66,7 +82,7 @@ struct TObjekt {
   bool Selected = false;
   uint8_t Layer = 0;
   uint8_t Form = 0;
-  std::vector<TFloatPoint> Points;  // tracks, zones, pad outline, SMD corners
+  TPointList Points;                // tracks, zones, pad outline, SMD corners
   uint16_t BauteilNr = 0;           // component number, 0 = none
   uint8_t Mark = 0;                 // working mark of list algorithms
   int32_t Spokes = 0;               // pad: 4 spoke bytes; SMD: low byte; circle: start angle
@@ -135,7 +151,7 @@ struct TPadInfo {
 struct TTrackInfo {
   int32_t Width = 0;
   uint8_t Layer = 0;
-  const std::vector<TFloatPoint>* Points = nullptr;  // shared, not copied
+  const TPointList* Points = nullptr;  // shared, not copied
   int32_t Clearance = 0;
 };
 

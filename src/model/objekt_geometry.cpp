@@ -30,7 +30,7 @@ int32_t NormalizeDeg(int64_t a) {
 
 void MovePoint(TFloatPoint& q, double dx, double dy) { q = MakeFloatPoint(q.X + dx, q.Y + dy); }
 
-void MovePoints(std::vector<TFloatPoint>& pts, double dx, double dy) {
+void MovePoints(std::span<TFloatPoint> pts, double dx, double dy) {
   for (auto& q : pts) MovePoint(q, dx, dy);
 }
 
@@ -79,7 +79,7 @@ double SquaredDistance(TFloatPoint a, TFloatPoint b) {
 }
 
 // Nearest point of a list to pt, the first of equally near ones.
-void NearestVertex(const std::vector<TFloatPoint>& pts, TFloatPoint pt, bool& found,
+void NearestVertex(std::span<const TFloatPoint> pts, TFloatPoint pt, bool& found,
                    double& bestDist, TFloatPoint& best) {
   for (const auto& q : pts) {
     const double d = SquaredDistance(q, pt);
@@ -203,7 +203,7 @@ void RotateObjekt(const TContext& ctx, TObjekt& p, TFloatPoint centre) {
 }
 
 void MirrorObjektHorz(TObjekt& p, TFloatPoint c) {
-  auto mirrorPoints = [&](std::vector<TFloatPoint>& pts) {
+  auto mirrorPoints = [&](TPointList& pts) {
     for (auto& q : pts) q.X = MirrorCoord(q.X, c.X);
   };
   switch (p.Kind) {
@@ -239,7 +239,7 @@ void MirrorObjektHorz(TObjekt& p, TFloatPoint c) {
 }
 
 void MirrorObjektVert(TObjekt& p, TFloatPoint c) {
-  auto mirrorPoints = [&](std::vector<TFloatPoint>& pts) {
+  auto mirrorPoints = [&](TPointList& pts) {
     for (auto& q : pts) q.Y = MirrorCoord(q.Y, c.Y);
   };
   switch (p.Kind) {
@@ -278,7 +278,7 @@ void MirrorObjektVert(TObjekt& p, TFloatPoint c) {
 
 // ---- Pads and SMD pads ----
 
-std::vector<TFloatPoint> PadOutlinePoints(TFloatPoint pos, int32_t grow, double radius, uint8_t shape) {
+TPointList PadOutlinePoints(TFloatPoint pos, int32_t grow, double radius, uint8_t shape) {
   const double x = pos.X;
   const double y = pos.Y;
   const double r = grow + radius;
@@ -286,14 +286,14 @@ std::vector<TFloatPoint> PadOutlinePoints(TFloatPoint pos, int32_t grow, double 
   const double c = RoundHalfEven(0.585 * r);
   // Octagon with half extents (hx, hy) and the corner cut c.
   auto octagon = [&](double hx, double hy) {
-    return std::vector<TFloatPoint>{
+    return TPointList{
         MakeFloatPoint(x - hx, y + hy - c), MakeFloatPoint(x - hx + c, y + hy),
         MakeFloatPoint(x + hx - c, y + hy), MakeFloatPoint(x + hx, y + hy - c),
         MakeFloatPoint(x + hx, y - hy + c), MakeFloatPoint(x + hx - c, y - hy),
         MakeFloatPoint(x - hx + c, y - hy), MakeFloatPoint(x - hx, y - hy + c)};
   };
   auto rect = [&](double hx, double hy) {
-    return std::vector<TFloatPoint>{MakeFloatPoint(x - hx, y + hy), MakeFloatPoint(x + hx, y + hy),
+    return TPointList{MakeFloatPoint(x - hx, y + hy), MakeFloatPoint(x + hx, y + hy),
                                     MakeFloatPoint(x + hx, y - hy), MakeFloatPoint(x - hx, y - hy)};
   };
   switch (shape) {

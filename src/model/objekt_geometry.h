@@ -18,7 +18,7 @@ void MirrorObjektHorz(TObjekt& p, TFloatPoint c);  // about x = c.X
 void MirrorObjektVert(TObjekt& p, TFloatPoint c);  // about y = c.Y
 
 // Pads and SMD pads.
-std::vector<TFloatPoint> PadOutlinePoints(TFloatPoint pos, int32_t grow, double radius, uint8_t shape);
+TPointList PadOutlinePoints(TFloatPoint pos, int32_t grow, double radius, uint8_t shape);
 double PadRotation(const TObjekt& p);  // degrees [0, 360), clockwise
 uint8_t PadShapeForAngle(uint8_t shape, double angle);
 void RebuildPadOutline(TObjekt& p, int shape, int32_t grow);

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <span>
 
 #include "model/contour.h"
 #include "model/objekt_geometry.h"
@@ -19,7 +20,7 @@ class TKeyHasher {
     Add(uint64_t(std::bit_cast<uint32_t>(p.X)) << 32 | std::bit_cast<uint32_t>(p.Y));
   }
   void AddInt(int64_t v) { Add(uint64_t(v)); }
-  void Add(const std::vector<TFloatPoint>& pts) {
+  void Add(std::span<const TFloatPoint> pts) {
     Add(uint64_t(pts.size()));
     for (const TFloatPoint& p : pts) Add(p);
   }

@@ -269,7 +269,7 @@ void CheckCoordinate(const TReadState& st, size_t offset, const char* field, dou
   CheckMagnitude(st, offset, field, v);
 }
 
-void CheckPoints(const TReadState& st, size_t offset, const std::vector<TFloatPoint>& points) {
+void CheckPoints(const TReadState& st, size_t offset, std::span<const TFloatPoint> points) {
   for (size_t i = 0; i < points.size(); ++i) {
     const TFloatPoint pt = points[i];
     if (std::isfinite(pt.X) && std::isfinite(pt.Y) && std::fabs(pt.X) <= MaxFileCoordinate &&

@@ -140,7 +140,7 @@ void StartObjektRun(TObjektRun& run);
 
 // Field checks; each refuses with the field, its value and what is allowed.
 void CheckCoordinate(const TReadState& st, size_t offset, const char* field, double v);
-void CheckPoints(const TReadState& st, size_t offset, const std::vector<TFloatPoint>& points);
+void CheckPoints(const TReadState& st, size_t offset, std::span<const TFloatPoint> points);
 // The head of a top-level object after its conversion, before its lists are read.
 void CheckObjektHead(const TReadState& st, size_t offset, const TObjekt& p);
 // Kind-dependent checks once the object's points are there (versions 5 and 6).

@@ -176,7 +176,7 @@ void PutHead(TPut& h, const TObjekt& o) {
   h.p = d + ObjektHeadSize;
 }
 
-void PutPoints(TPut& out, const std::vector<TFloatPoint>& points) {
+void PutPoints(TPut& out, std::span<const TFloatPoint> points) {
   std::byte* d = out.p;
   for (const TFloatPoint& pt : points) {
     StF32(d, pt.X);

@@ -52,7 +52,7 @@ bool Redundant(const TPadCentres& pads, TFloatPoint a, TFloatPoint b, TFloatPoin
 }
 
 void DropNearDuplicates(TObjekt& o) {
-  std::vector<TFloatPoint>& pts = o.Points;
+  TPointList& pts = o.Points;
   const double tol = o.Width / 500.0;
   const std::size_t keep = o.Kind == TRACK ? 2 : 3;
   std::size_t i = 0;
@@ -65,7 +65,7 @@ void DropNearDuplicates(TObjekt& o) {
 }
 
 void DropStraightVertices(const TPadCentres& pads, TObjekt& o) {
-  std::vector<TFloatPoint>& pts = o.Points;
+  TPointList& pts = o.Points;
   const bool zone = o.Kind == ZONE;
   std::size_t i = 1;
   while (i + 1 < pts.size() && (!zone || pts.size() > 3)) {

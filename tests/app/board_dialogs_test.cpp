@@ -73,9 +73,8 @@ TEST(NewBoardOutline, RectangleAndCircleWithBothOrigins) {
     if (c.Values.Page == PageRectangle) {
       EXPECT_EQ(o.Kind, TRACK);
       EXPECT_EQ(o.Width, 0);
-      const std::vector<TFloatPoint> corners{{200000, -200000}, {1800000, -200000},
-                                             {1800000, -1200000}, {200000, -1200000},
-                                             {200000, -200000}};
+      const TPointList corners{{200000, -200000},   {1800000, -200000}, {1800000, -1200000},
+                               {200000, -1200000}, {200000, -200000}};
       EXPECT_EQ(o.Points, corners);
     } else {
       EXPECT_EQ(o.Kind, CIRCLE);

@@ -41,7 +41,7 @@ TObjektPtr Pad(float x, float y, uint8_t layer, bool via = false, int32_t cleara
 TObjektPtr Zone(std::vector<TFloatPoint> pts, uint8_t layer) {
   auto p = NewObjekt();
   InitZone(*p, 1000, layer);
-  p->Points = std::move(pts);
+  p->Points.assign(pts.begin(), pts.end());
   return p;
 }
 

@@ -227,7 +227,7 @@ TEST_F(ContourParts, DegenerateTracksAndZonesBecomeShortCapsules) {
     p = NewObjekt();
     if (c.kind == TRACK) InitTrack(*p, c.width, 1);
     else InitZone(*p, c.width, 1);
-    p->Points = c.pts;
+    p->Points.assign(c.pts.begin(), c.pts.end());
     const TContourParts parts = Parts();
     ASSERT_EQ(parts.size(), 1u);
     const double h = std::max(c.width, 100) / 2.0;  // widths below 100 are raised
@@ -253,7 +253,7 @@ TEST_F(ContourParts, SegmentsPerKind) {
     p = NewObjekt();
     if (c.kind == TRACK) InitTrack(*p, 1000, 1);
     else InitZone(*p, 1000, 1);
-    p->Points = c.pts;
+    p->Points.assign(c.pts.begin(), c.pts.end());
     EXPECT_EQ(Parts().size(), c.parts);
   }
 }
@@ -277,7 +277,7 @@ TEST_F(ContourParts, TextStrokesKeepTheirOwnWidthAndEveryEdge) {
                           std::vector<TFloatPoint>{{-2000, 5000}, {2000, 5000}}}) {
     TObjektPtr s = NewObjekt();
     InitTrack(*s, 40, 2);
-    s->Points = pts;
+    s->Points.assign(pts.begin(), pts.end());
     p->Strokes.push_back(std::move(s));
   }
   const TContourParts parts = Parts();

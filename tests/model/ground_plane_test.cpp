@@ -38,7 +38,7 @@ TObjektPtr Track(float x0, float y0, float x1, float y1, uint8_t layer, int32_t 
 TObjektPtr Zone(std::vector<TFloatPoint> pts, uint8_t layer) {
   auto p = NewObjekt();
   InitZone(*p, 1000, layer);
-  p->Points = std::move(pts);
+  p->Points.assign(pts.begin(), pts.end());
   return p;
 }
 

@@ -124,7 +124,7 @@ TEST(PointsBounds, RoundedPointsAndDegenerateLists) {
   // the list; one beyond every coordinate saturates.
   const float nan = std::numeric_limits<float>::quiet_NaN();
   for (std::size_t at = 0; at < 3; ++at) {
-    std::vector<TFloatPoint> pts{Pt(7.6, -3.2), Pt(12.4, -9.5)};
+    TPointList pts{Pt(7.6, -3.2), Pt(12.4, -9.5)};
     pts.insert(pts.begin() + std::ptrdiff_t(at), TFloatPoint{nan, 5.0f});
     p->Points = pts;
     EXPECT_EQ(PointsBounds(*p), (TIntRect{0, -10, 12, 5})) << at;

@@ -16,7 +16,7 @@ TFloatPoint Pt(double x, double y) { return {float(x), float(y)}; }
 double Dist(TFloatPoint a, TFloatPoint b) { return std::hypot(double(a.X) - b.X, double(a.Y) - b.Y); }
 
 // Twice the signed area (shoelace): negative for a clockwise ring with y up.
-double SignedArea2(const std::vector<TFloatPoint>& ring) {
+double SignedArea2(std::span<const TFloatPoint> ring) {
   double sum = 0;
   for (std::size_t i = 0; i < ring.size(); ++i) {
     const TFloatPoint& a = ring[i];
@@ -288,7 +288,7 @@ TEST(Points, AppendAndAddKeepTheOrder) {
   EXPECT_EQ(second, Pt(3, 4));
   second.X = 30;  // the reference is the stored point
   EXPECT_EQ(AddPoint(*p, Pt(5, 6)), 2);
-  EXPECT_EQ(p->Points, (std::vector<TFloatPoint>{Pt(1, 2), Pt(30, 4), Pt(5, 6)}));
+  EXPECT_EQ(p->Points, (TPointList{Pt(1, 2), Pt(30, 4), Pt(5, 6)}));
 
   AddGroupId(*p, 17);
   AddGroupId(*p, 4);  // innermost last
@@ -382,3 +382,31 @@ TEST(PadAndTrackInfo, CopyTheMainValues) {
 }
 
 }  // namespace
+
+// Point lists come from pools for short lists and from the heap for long
+// ones: a list that grows across that line, is copied and shrinks again keeps
+// every point, and so do many short lists freed in another order.
+TEST(PointLists, KeepTheirPointsAcrossPoolAndHeap) {
+  TPointList grown;
+  for (int i = 0; i < 2000; ++i) {
+    grown.push_back(Pt(i, -i));
+    if (i % 97 == 0) {
+      const TPointList copy = grown;
+      ASSERT_EQ(copy, grown);
+    }
+  }
+  grown.resize(3);
+  grown.shrink_to_fit();
+  EXPECT_EQ(grown, (TPointList{Pt(0, 0), Pt(1, -1), Pt(2, -2)}));
+
+  std::vector<TPointList> many;
+  for (int i = 0; i < 500; ++i) many.emplace_back(std::size_t(1 + i % 40), Pt(i, i));
+  for (std::size_t i = 0; i < many.size(); i += 2) {
+    many[i].clear();
+    many[i].shrink_to_fit();
+  }
+  for (std::size_t i = 1; i < many.size(); i += 2) {
+    ASSERT_EQ(many[i].size(), 1 + i % 40);
+    for (const TFloatPoint& q : many[i]) ASSERT_EQ(q, Pt(double(i), double(i)));
+  }
+}

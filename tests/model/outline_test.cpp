@@ -27,7 +27,7 @@ double DistToSegment(double px, double py, TFloatPoint a, TFloatPoint b) {
   return std::hypot(px - (a.X + t * dx), py - (a.Y + t * dy));
 }
 
-double DistToPolyline(double px, double py, const std::vector<TFloatPoint>& pts) {
+double DistToPolyline(double px, double py, std::span<const TFloatPoint> pts) {
   double d = 1e300;
   for (std::size_t i = 0; i + 1 < pts.size(); ++i) d = std::min(d, DistToSegment(px, py, pts[i], pts[i + 1]));
   return d;

@@ -36,7 +36,7 @@ TObjekt& AddPad(TObjektList& list, float x, float y, uint8_t shape) {
 TObjekt& AddTrack(TObjektList& list, std::vector<TFloatPoint> points, uint8_t layer = LayerC1) {
   TObjektPtr p = NewObjekt();
   InitTrack(*p, 2500, layer);
-  p->Points = std::move(points);
+  p->Points.assign(points.begin(), points.end());
   p->Clearance = 4000;
   return Add(list, std::move(p));
 }

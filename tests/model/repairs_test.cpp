@@ -198,7 +198,7 @@ TEST(ConvertOldLines, LineBecomesTrackInPlaceAndLinksFollow) {
   EXPECT_EQ(t.Clearance, 123);
   EXPECT_EQ(t.BauteilNr, 4);
   EXPECT_EQ(t.Groups, (std::vector<int32_t>{2, 5}));
-  EXPECT_EQ(t.Points, (std::vector<TFloatPoint>{{10, 20}, {30, 40}}));
+  EXPECT_EQ(t.Points, (TPointList{{10, 20}, {30, 40}}));
   EXPECT_EQ(pad.Links, (std::vector<TObjekt*>{list[1].get()}));
 }
 

@@ -15,7 +15,7 @@ TObjektPtr Poly(uint8_t kind, std::vector<TFloatPoint> pts, uint8_t layer = Laye
     InitTrack(*p, width, layer);
   else
     InitZone(*p, width, layer);
-  p->Points = std::move(pts);
+  p->Points.assign(pts.begin(), pts.end());
   return p;
 }
 
@@ -107,7 +107,7 @@ TEST_F(VertexCleanup, NearDuplicatesWithinAFifthHundredthOfTheWidth) {
   // Width 1000: coordinates may differ by 2 units.
   auto t = Poly(TRACK, {P(0, 0), P(2, -2), P(1000, 500), P(1003, 500), P(2000, 0)}, LayerC1, 1000);
   OptimizeVertices(ctx, board, *t);
-  EXPECT_EQ(t->Points, (std::vector<TFloatPoint>{P(2, -2), P(1000, 500), P(1003, 500), P(2000, 0)}));
+  EXPECT_EQ(t->Points, (TPointList{P(2, -2), P(1000, 500), P(1003, 500), P(2000, 0)}));
   // A track keeps two points, however near.
   auto dot = Poly(TRACK, {P(0, 0), P(1, 0), P(1, 1)}, LayerC1, 1000);
   OptimizeVertices(ctx, board, *dot);
@@ -121,7 +121,7 @@ TEST_F(VertexCleanup, ZoneLosesStraightVerticesIncludingItsEnds) {
                        P(0, -100000), P(0, -50000), P(0, 0)});
   OptimizeVertices(ctx, board, *z);
   EXPECT_EQ(z->Points,
-            (std::vector<TFloatPoint>{P(100000, 0), P(100000, -100000), P(0, -100000), P(0, 0)}));
+            (TPointList{P(100000, 0), P(100000, -100000), P(0, -100000), P(0, 0)}));
 }
 
 TEST_F(VertexCleanup, ZoneKeepsThreePoints) {

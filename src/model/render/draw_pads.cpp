@@ -22,11 +22,11 @@ bool IsOctagonShape(uint8_t form) {
 
 // The corners of a polygon pad: its outline points, or rebuilt grown and
 // turned like them. A short point list from a damaged record counts as angle 0.
-std::vector<TFloatPoint> PadPolygon(const TObjekt& p, int32_t g) {
+TPointList PadPolygon(const TObjekt& p, int32_t g) {
   if (g < 1) return p.Points;
   const std::size_t i = IsOctagonShape(p.Form) ? 1 : 0;
   const double angle = p.Points.size() > i + 1 ? PointAngle(p.Points[i], p.Points[i + 1]) * DegPerRad : 0;
-  std::vector<TFloatPoint> pts = PadOutlinePoints(p.Pos, g, p.Size.X, p.Form);
+  TPointList pts = PadOutlinePoints(p.Pos, g, p.Size.X, p.Form);
   for (TFloatPoint& pt : pts) pt = RotatePoint(pt, p.Pos, -angle);
   return pts;
 }
@@ -62,7 +62,7 @@ void DrawPadCopper(const TContext& ctx, const TObjekt& p, TGdiCanvas& canvas, TC
     case PadOvalV: DrawPadOval(ctx, p, canvas, colour, r); break;
     case PadOctagon: case PadSquare: case PadOctagonH:
     case PadRectH: case PadOctagonV: case PadRectV: {
-      const std::vector<TFloatPoint> pts = PadPolygon(p, g);
+      const TPointList pts = PadPolygon(p, g);
       if (ctx.Antialiasing) AaFill(ctx, pts, colour);
       else GdiFill(canvas, pts, colour, false);
       break;

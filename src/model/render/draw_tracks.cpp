@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 
 #include "model/geometry.h"
 #include "model/objekt_geometry.h"
@@ -12,7 +13,7 @@ namespace objekt_draw {
 
 namespace {
 
-bool AllPointsEqual(const std::vector<TFloatPoint>& pts) {
+bool AllPointsEqual(std::span<const TFloatPoint> pts) {
   return std::all_of(pts.begin(), pts.end(), [&](const TFloatPoint& q) { return q == pts.front(); });
 }
 

@@ -131,7 +131,7 @@ bool IsOctagonForm(uint8_t f) { return f == PadOctagon || f == PadOctagonH || f 
 void PolygonPad(TGerberFile& g, const TObjekt& pad, int32_t amount) {
   const std::size_t n = pad.Points.size();
   if (n == 0) return;
-  std::vector<TFloatPoint> pts;
+  TPointList pts;
   if (amount <= 0) {
     pts = pad.Points;
   } else {

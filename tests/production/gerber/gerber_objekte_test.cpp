@@ -236,7 +236,7 @@ TEST_F(GerberObjekte, GrownPadOutlineTurnsWithThePad) {
     SCOPED_TRACE(int(shape));
     TObjekt& p = Pad(10, 10, 1, 0.4, shape);
     Rotate(p, 30);
-    const std::vector<TFloatPoint> own = p.Points;
+    const TPointList own = p.Points;
     const std::vector<TIntPoint> grown = Coordinates(BodyOf(ctx, p, 3000));
     ASSERT_EQ(grown.size(), own.size() + 1);
     EXPECT_EQ(grown.front(), grown.back());
