@@ -60,8 +60,10 @@ class TBoardView {
 
   const QImage& Frame() const { return Frame_; }
 
-  // Side of the paint box's tiles, pixels.
-  static constexpr int TilePx = 512;
+  // Side of the paint box's tiles, pixels. A tile's picture (400 KB) stays
+  // in a core's second-level cache while shapes land all over it; bigger
+  // tiles set fewer shapes up twice but wait on memory for their pixels.
+  static constexpr int TilePx = 320;
 
   // CaptureView: the copy of the visible view that overlays compose over,
   // made from the frame when first asked for after a paint and kept until

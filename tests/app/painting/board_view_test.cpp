@@ -319,16 +319,17 @@ TEST_F(BoardViewTest, RepaintOfManyTilesAfterAMoveEqualsTileByTile) {
   for (int y = 123; y < ViewH; y += TBoardView::TilePx) ys.push_back(y);
   xs.push_back(ViewW);
   ys.push_back(ViewH);
-  // A pad well inside the view, to be moved by a few pixels.
-  view.Paint(ctx, options, &board);
+  // A pad well inside the view near the tiles' corner, to be moved by a few
+  // pixels.
   TObjekt* pad = nullptr;
   for (auto& p : board.ObjektList) {
-    if (p->Kind == PAD && view.Frame().rect().adjusted(20, 20, -20, -20).contains(view.ObjektScreenRect(ctx, p.get()))) {
-      pad = p.get();
-      break;
-    }
+    if (p->Kind == PAD && !pad) pad = p.get();
   }
   ASSERT_NE(pad, nullptr);
+  MoveObjekt(*pad, (100 + ctx.MainScrollPos.X) / ctx.ViewZoom - pad->Pos.X,
+             -(150 + ctx.MainScrollPos.Y) / ctx.ViewZoom - pad->Pos.Y);
+  view.Paint(ctx, options, &board);
+  ASSERT_TRUE(view.Frame().rect().adjusted(20, 20, -20, -20).contains(view.ObjektScreenRect(ctx, pad)));
   for (const TPainterCase& pc : BothPainters) {
     for (const bool photo : {false, true}) {
       SCOPED_TRACE(testing::Message() << pc.Name << (photo ? ", photo view from below" : ""));
