@@ -168,7 +168,10 @@ void TBoardView::Render(TContext& ctx, const TViewOptions& options, TPlatine* bo
         if (!part.isEmpty()) tiles.push_back({origin, part});
       }
     }
-    const bool sorted = tiles.size() >= 4 && Index_.Matches(board->ObjektList) && SortIntoTiles(ctx, tiles);
+    // One walk over every cached bound pays for a large part of the view;
+    // a small one (a moved object, a scrolled strip) asks the cache per tile.
+    const bool large = 4 * int64_t(inBox.width()) * inBox.height() >= int64_t(Frame_.width()) * Frame_.height();
+    const bool sorted = large && tiles.size() >= 4 && Index_.Matches(board->ObjektList) && SortIntoTiles(ctx, tiles);
     for (std::size_t t = 0; t < tiles.size(); ++t) {
       RenderTile(ctx, options, board, tiles[t].Origin, QSize(TilePx, TilePx), tiles[t].Part,
                  sorted ? &TileObjekts_[t] : nullptr);
