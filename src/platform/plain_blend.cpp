@@ -270,6 +270,22 @@ __attribute__((target("avx2"))) void TakeRowsWide(const TPlainBlend& blend, TAgg
     if (lo > hi) continue;
     const bool gap = rows.GapFirst && rows.GapFirst[y] <= rows.GapLast[y];
     if (!gap) {
+      // A narrow row whose group of eight stays in its row and the picture:
+      // the covers past its last are zeros, so the group is taken whole.
+      const int x = rows.X + lo;
+      if (hi - lo < 8 && lo + 8 <= rows.W && x + 8 <= w) {
+        uint8_t* covers = rows.Covers + std::ptrdiff_t(y) * rows.W + lo;
+        uint64_t eight;
+        std::memcpy(&eight, covers, 8);
+        if (eight == 0) continue;
+        uint8_t* p = bits + std::ptrdiff_t(rows.Y + y) * stride + std::ptrdiff_t(x) * 4;
+        if (BlendEight(p, eight, o)) {
+          std::memset(covers, 0, 8);
+        } else {
+          blend.TakeSpan(p, covers, hi - lo + 1, w - x);
+        }
+        continue;
+      }
       TakeRowPartWide(blend, bits, stride, w, rows, y, lo, hi, o);
       continue;
     }
