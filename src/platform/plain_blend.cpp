@@ -236,17 +236,16 @@ inline uint64_t TakeEight(uint8_t* covers, int n) {
   return eight;
 }
 
-// The rows of a cover box where eight pixels go at a time, the last group
-// of a row masked to the row; a narrow row (a track down the picture, a
-// side of a ring) is one group. Pixels not opaque, and the end of a picture
-// too narrow for a group, go the way of any span.
-__attribute__((target("avx2"), always_inline)) inline void TakeRowPartWide(const TPlainBlend& blend, uint8_t* bits,
-                                                                         std::ptrdiff_t stride, int w,
-                                                                         const TCoverRows& rows, int y, int lo, int hi,
+// Columns lo .. hi of one row of a cover box, eight pixels at a time, the
+// last group masked to the part; coverRow and pixelRow are the row's first
+// cover and the picture's pixel under it. Pixels not opaque, and the end of
+// a picture too narrow for a group, go the way of any span.
+__attribute__((target("avx2"), always_inline)) inline void TakeRowPartWide(const TPlainBlend& blend, uint8_t* coverRow,
+                                                                         uint8_t* pixelRow, int room0, int lo, int hi,
                                                                          TOcts& o) {
-  uint8_t* covers = rows.Covers + std::ptrdiff_t(y) * rows.W + lo;
-  const int x = rows.X + lo, n = hi - lo + 1, room = w - x;
-  uint8_t* p = bits + std::ptrdiff_t(rows.Y + y) * stride + std::ptrdiff_t(x) * 4;
+  uint8_t* covers = coverRow + lo;
+  uint8_t* p = pixelRow + std::ptrdiff_t(lo) * 4;
+  const int n = hi - lo + 1, room = room0 - lo;
   int i = 0;
   for (; i < n && i + 8 <= room; i += 8) {
     const int m = std::min(8, n - i);
@@ -265,32 +264,35 @@ __attribute__((target("avx2"), always_inline)) inline void TakeRowPartWide(const
 __attribute__((target("avx2"))) void TakeRowsWide(const TPlainBlend& blend, TAggRgba c, uint32_t solidPixel,
                                                   uint8_t* bits, std::ptrdiff_t stride, int w, const TCoverRows& rows) {
   TOcts o = MakeOcts(c, solidPixel);
-  for (int y = 0; y < rows.H; ++y) {
+  uint8_t* coverRow = rows.Covers;
+  uint8_t* pixelRow = bits + std::ptrdiff_t(rows.Y) * stride + std::ptrdiff_t(rows.X) * 4;
+  // Pixels of a row from the box's left edge to the picture's right one.
+  const int room = w - rows.X;
+  for (int y = 0; y < rows.H; ++y, coverRow += rows.W, pixelRow += stride) {
     const int lo = rows.First[y], hi = rows.Last[y];
     if (lo > hi) continue;
     const bool gap = rows.GapFirst && rows.GapFirst[y] <= rows.GapLast[y];
     if (!gap) {
       // A narrow row whose group of eight stays in its row and the picture:
       // the covers past its last are zeros, so the group is taken whole.
-      const int x = rows.X + lo;
-      if (hi - lo < 8 && lo + 8 <= rows.W && x + 8 <= w) {
-        uint8_t* covers = rows.Covers + std::ptrdiff_t(y) * rows.W + lo;
+      if (hi - lo < 8 && lo + 8 <= rows.W && lo + 8 <= room) {
+        uint8_t* covers = coverRow + lo;
         uint64_t eight;
         std::memcpy(&eight, covers, 8);
         if (eight == 0) continue;
-        uint8_t* p = bits + std::ptrdiff_t(rows.Y + y) * stride + std::ptrdiff_t(x) * 4;
+        uint8_t* p = pixelRow + std::ptrdiff_t(lo) * 4;
         if (BlendEight(p, eight, o)) {
           std::memset(covers, 0, 8);
         } else {
-          blend.TakeSpan(p, covers, hi - lo + 1, w - x);
+          blend.TakeSpan(p, covers, hi - lo + 1, room - lo);
         }
         continue;
       }
-      TakeRowPartWide(blend, bits, stride, w, rows, y, lo, hi, o);
+      TakeRowPartWide(blend, coverRow, pixelRow, room, lo, hi, o);
       continue;
     }
-    if (lo < rows.GapFirst[y]) TakeRowPartWide(blend, bits, stride, w, rows, y, lo, std::min(hi, rows.GapFirst[y] - 1), o);
-    if (hi > rows.GapLast[y]) TakeRowPartWide(blend, bits, stride, w, rows, y, std::max(lo, rows.GapLast[y] + 1), hi, o);
+    if (lo < rows.GapFirst[y]) TakeRowPartWide(blend, coverRow, pixelRow, room, lo, std::min(hi, rows.GapFirst[y] - 1), o);
+    if (hi > rows.GapLast[y]) TakeRowPartWide(blend, coverRow, pixelRow, room, std::max(lo, rows.GapLast[y] + 1), hi, o);
   }
 }
 
@@ -312,11 +314,11 @@ __attribute__((target("avx2"))) bool TakeSeparableWide(TAggRgba c, uint32_t soli
   // Whole groups of eight only (the factors past W are zeros).
   if (room < (sc.W + 7) / 8 * 8) return false;
   TOcts o = MakeOcts(c, solidPixel);
-  for (int j = 0; j < sc.H; ++j) {
+  uint8_t* p = bits + std::ptrdiff_t(sc.Y) * stride + std::ptrdiff_t(sc.X) * 4;
+  for (int j = 0; j < sc.H; ++j, p += stride) {
     const float k = sc.Row[j];
     if (!(k > 0)) continue;
     const __m256 scale = _mm256_set1_ps(255.0f * k);
-    uint8_t* p = bits + std::ptrdiff_t(sc.Y + j) * stride + std::ptrdiff_t(sc.X) * 4;
     for (int i = 0; i < sc.W; i += 8) {
       const uint64_t eight = EightCovers(sc.Col + i, scale);
       if (eight == 0 || BlendEight(p + i * 4, eight, o)) continue;

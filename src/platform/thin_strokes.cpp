@@ -300,28 +300,38 @@ TThinStroker::TPrepared TThinStroker::PrepareRing(double cx, double cy, double r
   GapMin_.assign(std::size_t(BoxH_), BoxW_);
   GapMax_.assign(std::size_t(BoxH_), -1);
   // Picture coordinates throughout; the box only says where they are kept.
-  for (int j = BoxY_; j < BoxY_ + BoxH_; ++j) {
+  // The box and the planes in locals: the covers are written through bytes,
+  // which the compiler must assume could change any member.
+  const int boxX = BoxX_, boxY = BoxY_, lastX = BoxX_ + BoxW_ - 1;
+  const std::size_t boxW = std::size_t(BoxW_);
+  uint8_t* const pic = Pic_.data();
+  int* const picMin = PicMin_.data();
+  int* const picMax = PicMax_.data();
+  int* const gapMin = GapMin_.data();
+  int* const gapMax = GapMax_.data();
+  for (int j = boxY; j < boxY + BoxH_; ++j) {
     const double dy = j + 0.5 - cy;
     if (std::fabs(dy) >= outer) continue;
     const double xo = std::sqrt(outer * outer - dy * dy);
     const double xi = inner > std::fabs(dy) ? std::sqrt(inner * inner - dy * dy) : -1;
     const int first = CeilToInt(cx - xo - 0.5), last = FloorToInt(cx + xo - 0.5);
-    const int i0 = std::max(BoxX_, first), i1 = std::min(BoxX_ + BoxW_ - 1, last);
+    const int i0 = std::max(boxX, first), i1 = std::min(lastX, last);
     if (i0 > i1) continue;
-    uint8_t* row = &Pic_[std::size_t(j - BoxY_) * std::size_t(BoxW_)];
+    const std::size_t y = std::size_t(j - boxY);
+    uint8_t* row = pic + y * boxW;
     const float dx0 = float(first + 0.5 - cx), dy2 = float(dy * dy);
-    const int origin = first - BoxX_;
+    const int origin = first - boxX;
     // The hole's pixels are passed over.
     const int h0 = xi > 0 ? FloorToInt(cx - xi - 0.5) + 1 : i1 + 1;
     const int h1 = xi > 0 ? CeilToInt(cx + xi - 0.5) - 1 : i1;
     const int before = std::min(i1, h0 - 1);
-    if (i0 <= before) RingRow(row, i0 - BoxX_, before - BoxX_, origin, dx0, dy2, float(radius), float(r));
+    if (i0 <= before) RingRow(row, i0 - boxX, before - boxX, origin, dx0, dy2, float(radius), float(r));
     const int after = std::max(i0, h1 + 1);
-    if (after <= i1) RingRow(row, after - BoxX_, i1 - BoxX_, origin, dx0, dy2, float(radius), float(r));
-    PicMin_[std::size_t(j - BoxY_)] = i0 - BoxX_;
-    PicMax_[std::size_t(j - BoxY_)] = i1 - BoxX_;
-    GapMin_[std::size_t(j - BoxY_)] = before + 1 - BoxX_;
-    GapMax_[std::size_t(j - BoxY_)] = after - 1 - BoxX_;
+    if (after <= i1) RingRow(row, after - boxX, i1 - boxX, origin, dx0, dy2, float(radius), float(r));
+    picMin[y] = i0 - boxX;
+    picMax[y] = i1 - boxX;
+    gapMin[y] = before + 1 - boxX;
+    gapMax[y] = after - 1 - boxX;
   }
   return TPrepared::Covered;
 }
@@ -426,13 +436,19 @@ bool TThinStroker::AxisSegment(const TSegment& g, uint8_t* plane, std::vector<in
   if (a0 > a1 || c0 > c1) return true;
   const std::size_t stride = std::size_t(BoxW_);
   if (across) {
-    for (int j = c0; j <= c1; ++j) {
-      const float k = Across_[std::size_t(j - c0)];
+    // In locals, as the covers are written through bytes.
+    const int first = a0 - BoxX_, last = a1 - BoxX_, n = a1 - a0 + 1;
+    uint8_t* out = plane + std::size_t(c0 - BoxY_) * stride + std::size_t(first);
+    int* mins = rowMin.data() + (c0 - BoxY_);
+    int* maxs = rowMax.data() + (c0 - BoxY_);
+    const float* along = Along_.data();
+    const float* acrossOf = Across_.data();
+    for (int j = 0; j <= c1 - c0; ++j, out += stride) {
+      const float k = acrossOf[j];
       if (k <= 0) continue;
-      const std::size_t y = std::size_t(j - BoxY_);
-      ScaledMaxRow(plane + y * stride + (a0 - BoxX_), Along_.data(), a1 - a0 + 1, k);
-      rowMin[y] = std::min(rowMin[y], a0 - BoxX_);
-      rowMax[y] = std::max(rowMax[y], a1 - BoxX_);
+      ScaledMaxRow(out, along, n, k);
+      mins[j] = std::min(mins[j], first);
+      maxs[j] = std::max(maxs[j], last);
     }
   } else {
     const int width = c1 - c0 + 1;
@@ -444,16 +460,19 @@ bool TThinStroker::AxisSegment(const TSegment& g, uint8_t* plane, std::vector<in
       const __m128 acr0 = _mm_loadu_ps(Across_.data()), acr1 = _mm_loadu_ps(Across_.data() + 4);
       const __m128 top = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
       const bool two = width > 4;
-      for (int j = a0; j <= a1; ++j) {
-        const float k = Along_[std::size_t(j - a0)];
+      const int first = c0 - BoxX_, last = c1 - BoxX_;
+      uint8_t* out = plane + std::size_t(a0 - BoxY_) * stride + std::size_t(first);
+      int* mins = rowMin.data() + (a0 - BoxY_);
+      int* maxs = rowMax.data() + (a0 - BoxY_);
+      const float* along = Along_.data();
+      for (int j = 0; j <= a1 - a0; ++j, out += stride) {
+        const float k = along[j];
         if (k <= 0) continue;
-        const std::size_t y = std::size_t(j - BoxY_);
-        uint8_t* out = plane + y * stride + (c0 - BoxX_);
         const __m128 scale = _mm_set1_ps(255.0f * k);
         MaxStore4(out, _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(_mm_mul_ps(acr0, scale), top), half)));
         if (two) MaxStore4(out + 4, _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(_mm_mul_ps(acr1, scale), top), half)));
-        rowMin[y] = std::min(rowMin[y], c0 - BoxX_);
-        rowMax[y] = std::max(rowMax[y], c1 - BoxX_);
+        mins[j] = std::min(mins[j], first);
+        maxs[j] = std::max(maxs[j], last);
       }
       return true;
     }
@@ -495,6 +514,12 @@ void TThinStroker::Segment(const TSegment& g, uint8_t* plane) {
   const double sLo = -e - 0.5, sHi = len + e + 0.5;
   const bool alongX = std::fabs(ux) >= 1e-12, acrossX = std::fabs(uy) >= 1e-12;
   const double invUx = alongX ? 1 / ux : 0, invUy = acrossX ? 1 / uy : 0;
+  // The box in locals: the covers are written through bytes, which the
+  // compiler must assume could change any member.
+  const int boxX = BoxX_, boxY = BoxY_, lastX = BoxX_ + BoxW_ - 1;
+  const std::size_t boxW = std::size_t(BoxW_);
+  int* const mins = rowMin.data();
+  int* const maxs = rowMax.data();
   for (int j = j0; j <= j1; ++j) {
     const double da = j + 0.5 - ay;
     double lo = -1e9, hi = 1e9;
@@ -515,15 +540,15 @@ void TThinStroker::Segment(const TSegment& g, uint8_t* plane) {
     }
     if (!(lo <= hi)) continue;
     const int first = CeilToInt(ax + lo - 0.5);
-    const int i0 = std::max(BoxX_, first);
-    const int i1 = std::min(BoxX_ + BoxW_ - 1, FloorToInt(ax + hi - 0.5));
+    const int i0 = std::max(boxX, first);
+    const int i1 = std::min(lastX, FloorToInt(ax + hi - 0.5));
     if (i0 > i1) continue;
-    const std::size_t y = std::size_t(j - BoxY_);
-    uint8_t* row = plane + y * std::size_t(BoxW_);
+    const std::size_t y = std::size_t(j - boxY);
+    uint8_t* row = plane + y * boxW;
     const double sFirst = (first + 0.5 - ax) * ux + da * uy;
-    CoverRow(row + (i0 - BoxX_), i1 - i0 + 1, i0 - first, float(-e - sFirst), float(len + e - sFirst),
+    CoverRow(row + (i0 - boxX), i1 - i0 + 1, i0 - first, float(-e - sFirst), float(len + e - sFirst),
              float(da * ux - (first + 0.5 - ax) * uy), float(ux), float(uy), float(r));
-    rowMin[y] = std::min(rowMin[y], i0 - BoxX_);
-    rowMax[y] = std::max(rowMax[y], i1 - BoxX_);
+    mins[y] = std::min(mins[y], i0 - boxX);
+    maxs[y] = std::max(maxs[y], i1 - boxX);
   }
 }
