@@ -24,13 +24,19 @@ inline TIntPoint ScreenModeOffset(const TContext& ctx) {
   }
 }
 
-// (x * zoom - offset.x, -y * zoom - offset.y), the offset chosen by ScreenMode.
+// (x * zoom - offset.x, -y * zoom - offset.y), the offset chosen by ScreenMode;
+// the zoom and offset looked up once, for a run of vertices.
+struct TScreenMapping {
+  explicit TScreenMapping(const TContext& ctx) : Zoom(ctx.ViewZoom), Offset(ScreenModeOffset(ctx)) {}
+  double X(double x) const { return x * Zoom - Offset.X; }
+  double Y(double y) const { return -y * Zoom - Offset.Y; }
+  double Zoom;
+  TIntPoint Offset;
+};
+
+// The same for one coordinate.
 TFloatPoint WorldToScreen(const TContext& ctx, TFloatPoint p);
-inline double WorldToScreenX(const TContext& ctx, double x) {
-  return x * ctx.ViewZoom - ScreenModeOffset(ctx).X;
-}
-inline double WorldToScreenY(const TContext& ctx, double y) {
-  return -y * ctx.ViewZoom - ScreenModeOffset(ctx).Y;
-}
+inline double WorldToScreenX(const TContext& ctx, double x) { return TScreenMapping(ctx).X(x); }
+inline double WorldToScreenY(const TContext& ctx, double y) { return TScreenMapping(ctx).Y(y); }
 // (x / zoom, -y / zoom); scroll offsets are the caller's.
 TFloatPoint DeviceToWorld(const TContext& ctx, TIntPoint p);

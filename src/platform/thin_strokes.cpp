@@ -403,7 +403,7 @@ bool TThinStroker::AxisOverlaps(const TSegment& g, TAxis& axis) {
   if (a0 > a1 || c0 > c1) return true;
   // Each pixel's cover is the product of its overlap along and across.
   // In doubles: a long segment at a deep zoom runs far beyond a float's
-  // fraction of a pixel. Seven zeros after each for the rows of four or
+  // fraction of a pixel. Eight zeros after each for the rows of four or
   // eight. The buffers only grow.
   const std::size_t alongN = std::size_t(a1 - a0 + 1), acrossN = std::size_t(c1 - c0 + 1);
   if (Along_.size() < alongN + 8) Along_.resize(alongN + 8);

@@ -107,12 +107,8 @@ void DevicePathInto(const TContext& ctx, std::span<const TFloatPoint> points, bo
   path.Clear();
   // One more for the close, and one for the dot of a zero-length track.
   path.Reserve(points.size() + 2);
-  // WorldToScreenX and Y, the offset looked up once.
-  const double z = ctx.ViewZoom;
-  const TIntPoint o = ScreenModeOffset(ctx);
-  path.LinesTo(points.size(), [&](std::size_t i) {
-    return std::pair<double, double>{double(points[i].X) * z - o.X, -double(points[i].Y) * z - o.Y};
-  });
+  const TScreenMapping m(ctx);
+  path.LinesTo(points.size(), [&](std::size_t i) { return std::pair{m.X(points[i].X), m.Y(points[i].Y)}; });
   if (close && !points.empty()) path.ClosePolygon();
 }
 
